@@ -1,0 +1,22 @@
+#include "shaders/Placeholder.h"
+
+const std::string spotLightCountPlaceholder = "**%%SPOT_LIGHT_COUNT%%**";
+const std::string pointLightCountPlaceholder = "**%%POINT_LIGHT_COUNT%%**";
+
+void replacePlaceholder(std::string& text, const std::string& placeholder, unsigned number)
+{
+    if (placeholder.empty())
+        return;
+    const std::string replacement = std::to_string(number);
+    std::string::size_type position = text.find(placeholder);
+    while (position != std::string::npos) {
+        text.replace(position, placeholder.size(), replacement);
+        position = text.find(placeholder, position + replacement.size());
+    }
+}
+
+void fillLightCounts(std::string& text)
+{
+    replacePlaceholder(text, spotLightCountPlaceholder, spotLightCount);
+    replacePlaceholder(text, pointLightCountPlaceholder, pointLightCount);
+}

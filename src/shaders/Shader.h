@@ -1,0 +1,46 @@
+#pragma once
+// One linked GL program built from GLSL text files under "assets/shaders/",
+// with the light-count placeholders filled in. Errors are printed and the run
+// goes on with whatever program resulted. Copies name the same program; the
+// program is never deleted.
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "app/Gl.h"
+
+extern const std::string shaderDirectory;  // "assets/shaders/"
+// The program most recently made current through Shader::use.
+extern GLuint currentProgram;
+
+// Seam for tests: the call that makes a program current (glUseProgram).
+using UseProgramFunction = void (*)(GLuint program);
+void setUseProgramFunction(UseProgramFunction function);
+
+class Shader {
+public:
+    Shader(const std::string& vertexFile, const std::string& fragmentFile);
+    // The geometry file comes last; captureVaryings records "T", "P", "V", "A"
+    // interleaved for transform feedback.
+    Shader(const std::string& vertexFile, const std::string& fragmentFile,
+           const std::string& geometryFile, bool captureVaryings);
+
+    void use();
+
+    void setBool(const std::string& name, bool value) const;
+    void setInt(const std::string& name, int value) const;
+    void setFloat(const std::string& name, float value) const;
+    void setVec2(const std::string& name, const glm::vec2& value) const;
+    void setVec3(const std::string& name, const glm::vec3& value) const;
+    void setVec4(const std::string& name, const glm::vec4& value) const;
+    void setIVec4(const std::string& name, const glm::ivec4& value) const;
+    void setMat3(const std::string& name, const glm::mat3& value) const;
+    void setMat4(const std::string& name, const glm::mat4& value) const;
+
+    GLuint programId = 0;
+
+private:
+    void checkCompileErrors(GLuint object, const std::string& stage);
+    GLuint compileStage(GLenum type, const std::string& source, const std::string& stage);
+};
