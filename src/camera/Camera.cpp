@@ -1,0 +1,102 @@
+#include "camera/Camera.h"
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "app/Gl.h"
+#include "app/Globals.h"
+
+namespace {
+
+// Degrees to radians as the rest of the demo converts them (single precision).
+constexpr float degreesToRadians = 0.017453292f;
+
+} // namespace
+
+Camera::Camera(float aspect, float nearPlane, float farPlane)
+{
+    const float fovRadians = cameraFov * degreesToRadians;
+    projection = glm::perspective(fovRadians, aspect, nearPlane, farPlane);
+    path = std::make_unique<CameraPath>();
+    frustum.setInternals(cameraFov, aspect, nearPlane, farPlane);
+}
+
+void Camera::processMouse(double cursorX, double cursorY)
+{
+    if (firstMouse) {
+        // The first sample has no previous position to compare with.
+        firstMouse = false;
+        lastCursorX = cursorX;
+        lastCursorY = cursorY;
+    }
+
+    const float xOffset = static_cast<float>((cursorX - lastCursorX) * mouseSensitivity);
+    // Screen y grows downwards: moving the mouse up raises the pitch.
+    const float yOffset = static_cast<float>((lastCursorY - cursorY) * mouseSensitivity);
+    lastCursorX = cursorX;
+    lastCursorY = cursorY;
+
+    if (followPath)
+        return;
+
+    yaw += xOffset;
+    pitch += yOffset;
+    if (pitch > maxPitch)
+        pitch = maxPitch;
+    else if (pitch < minPitch)
+        pitch = minPitch;
+}
+
+void Camera::processKeyboard(GLFWwindow* window)
+{
+    if (followPath)
+        return;
+
+    MovementKeys keys;
+    keys.forward = glfwGetKey(window, GLFW_KEY_W) == GLFW_PRESS;
+    keys.backward = glfwGetKey(window, GLFW_KEY_S) == GLFW_PRESS;
+    keys.left = glfwGetKey(window, GLFW_KEY_A) == GLFW_PRESS;
+    keys.right = glfwGetKey(window, GLFW_KEY_D) == GLFW_PRESS;
+    move(keys, deltaTime);
+}
+
+void Camera::move(const MovementKeys& keys, float timeStep)
+{
+    if (followPath)
+        return;
+
+    const float velocity = movementSpeed * timeStep;
+    const glm::vec3 right = glm::normalize(glm::cross(front, up));
+    // Each key counts on its own, so opposite keys cancel out.
+    if (keys.forward)
+        position += front * velocity;
+    if (keys.backward)
+        position -= front * velocity;
+    if (keys.left)
+        position -= right * velocity;
+    if (keys.right)
+        position += right * velocity;
+}
+
+void Camera::update()
+{
+    if (followPath) {
+        path->advance(deltaTime);
+        position = path->currentPosition();
+        const glm::vec3& lookAt = path->currentLookAt();
+        front = glm::normalize(lookAt - position);
+        view = glm::lookAt(position, lookAt, up);
+        frustum.setFromCamera(position, lookAt, up);
+        return;
+    }
+
+    const float yawRadians = yaw * degreesToRadians;
+    const float pitchRadians = pitch * degreesToRadians;
+    front = glm::normalize(glm::vec3(std::cos(yawRadians) * std::cos(pitchRadians),
+                                     std::sin(pitchRadians),
+                                     std::sin(yawRadians) * std::cos(pitchRadians)));
+    view = glm::lookAt(position, position + front, up);
+    frustum.setFromCamera(position, position + front, up);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The demo's single viewer. In path mode it rides the scripted CameraPath; in
+// free mode it is a fly camera steered by the mouse (yaw/pitch) and moved with
+// W/A/S/D. Each frame: processMouse, processKeyboard, update.
+
+#include <memory>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "camera/CameraPath.h"
+#include "camera/Frustum.h"
+
+struct GLFWwindow;
+
+// Which of the free-flight keys are held this frame.
+struct MovementKeys {
+    bool forward = false;  // W
+    bool backward = false; // S
+    bool left = false;     // A
+    bool right = false;    // D
+};
+
+class Camera {
+public:
+    // The vertical field of view comes from the process-wide cameraFov
+    // (degrees). The projection is built here once and never rebuilt.
+    Camera(float aspect, float nearPlane, float farPlane);
+
+    // Mouse look from the cursor position in screen pixels. The cursor is
+    // tracked in both modes so switching to free flight causes no jump; yaw
+    // and pitch change only in free mode.
+    void processMouse(double cursorX, double cursorY);
+
+    // Polls W/A/S/D on the window and moves by deltaTime (free mode only).
+    void processKeyboard(GLFWwindow* window);
+
+    // The movement of processKeyboard for the given held keys over timeStep
+    // seconds: flies along front (vertical part included), strafes along
+    // front x up. Does nothing in path mode.
+    void move(const MovementKeys& keys, float timeStep);
+
+    // Path mode: advances the path by deltaTime and takes its pose.
+    // Free mode: rebuilds front from yaw and pitch. Both: view and frustum.
+    void update();
+
+    Frustum frustum;
+    float nearZ = 0.1f; // depth range of the contour pass, not the projection's
+    float farZ = 10.0f;
+    glm::vec3 position{-17.5f, 21.0f, 32.0f};
+    glm::vec3 front{0.65f, -0.4f, -0.65f};
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+    bool followPath = true; // true: path mode, false: free flight
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    std::unique_ptr<CameraPath> path;
+    float movementSpeed = 12.0f;    // world units per second
+    float mouseSensitivity = 0.05f; // degrees per cursor pixel
+    double lastCursorX = 0.0;
+    double lastCursorY = 0.0;
+    bool firstMouse = true; // the next cursor sample only primes lastCursorX/Y
+    float pitch = 0.0f;     // degrees, within [minPitch, maxPitch]
+    float yaw = -90.0f;     // degrees, unbounded
+
+    static constexpr float maxPitch = 85.0f;
+    static constexpr float minPitch = -69.0f;
+};
