@@ -1,0 +1,96 @@
+#include "content/TonalArtMap.h"
+
+#include <fstream>
+#include <iostream>
+
+#include <stb/stb_image.h>
+
+#include "content/TightRowUnpack.h"
+#include "content/TonalArtMapSettings.h"
+
+namespace {
+// Always ten levels, whatever "levels" says: the full chain of the 512-texel
+// tone images (smaller storage cannot hold ten levels).
+constexpr GLsizei arrayMipLevels = 10;
+// Slightly sharper than trilinear's choice, so fine hatching lines survive.
+constexpr GLfloat toneLodBias = -0.1f;
+constexpr int keepFileChannels = 0;
+
+// Returns 0 for channel counts no layer is uploaded from (grey-alpha).
+GLenum pixelFormatFor(int channels)
+{
+    switch (channels) {
+    case 1: return GL_RED;
+    case 3: return GL_RGB;
+    case 4: return GL_RGBA;
+    default: return 0;
+    }
+}
+
+std::string toneImagePath(const std::string& folder, int tone)
+{
+    return folder + "tone" + std::to_string(tone) + "/level" + "0" + ".png";
+}
+
+void setSampling()
+{
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_LOD_BIAS, toneLodBias);
+}
+}
+
+TonalArtMap::TonalArtMap(std::string folder, std::string name)
+    : name(std::move(name))
+{
+    TonalArtMapSettings settings;
+    std::ifstream settingsFile(folder + "config.ini");
+    if (settingsFile.is_open())
+        settings = parseTonalArtMapSettings(settingsFile, folder);
+    else
+        std::cout << "Coudn't read config file for tonal Art map " << folder << std::endl;
+    levels = settings.levels;
+    tones = settings.tones;
+    width = settings.width;
+    height = settings.height;
+
+    if (settings.complete())
+        loadArray(folder);
+    else
+        std::cout << "levels or tones number missing in config file" << std::endl;
+}
+
+void TonalArtMap::loadArray(const std::string& folder)
+{
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, id);
+    glTexStorage3D(GL_TEXTURE_2D_ARRAY, arrayMipLevels, GL_R8, width, height, tones);
+
+    TightRowUnpack tightRows;
+    for (int tone = 0; tone < tones; ++tone) {
+        const std::string path = toneImagePath(folder, tone);
+        int imageWidth = 0;
+        int imageHeight = 0;
+        int channels = 0;
+        unsigned char* pixels = stbi_load(path.c_str(), &imageWidth, &imageHeight, &channels, keepFileChannels);
+        if (pixels == nullptr) {
+            std::cout << "Texture failed to load: " << path << std::endl;
+            continue;
+        }
+        width = imageWidth;
+        height = imageHeight;
+        const GLenum format = pixelFormatFor(channels);
+        if (format == 0)
+            std::cout << "Unsupported Texture format!" << path << std::endl;
+        else
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, tone, width, height, 1, format,
+                            GL_UNSIGNED_BYTE, pixels);
+        stbi_image_free(pixels);
+    }
+
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    setSampling();
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+}
