@@ -1,0 +1,157 @@
+#include "app/Application.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/Callbacks.h"
+#include "app/Configuration.h"
+#include "app/FrameRateCounter.h"
+#include "app/Gl.h"
+#include "app/GlLoader.h"
+#include "app/Globals.h"
+
+const char* const windowTitle = "OMBRAL-2018";
+const char* const musicPath = "assets/music/Velmora_-_05_-_Siesta.mp3";
+
+namespace {
+
+constexpr int contextMajorVersion = 4;
+constexpr int contextMinorVersion = 4;
+const glm::vec4 clearColor{0.1f, 0.1f, 0.1f, 1.0f};
+
+void setWindowHints()
+{
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, contextMajorVersion);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, contextMinorVersion);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_SAMPLES, msaaSamples);
+    glfwWindowHint(GLFW_REFRESH_RATE, requestedRefreshRate);
+}
+
+void setGlobalGlState()
+{
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
+}
+
+float secondsNow()
+{
+    return static_cast<float>(glfwGetTime());
+}
+
+} // namespace
+
+bool openMainWindow()
+{
+    if (!glfwInit()) {
+        std::printf("failed to initialize GLFW.\n");
+        return false;
+    }
+    setWindowHints();
+    // Always windowed at first; the monitor is chosen once callbacks are set.
+    mainWindow = glfwCreateWindow(static_cast<int>(screenWidth), static_cast<int>(screenHeight), windowTitle,
+                                  nullptr, nullptr);
+    if (mainWindow == nullptr)
+        return false;
+    glfwMakeContextCurrent(mainWindow);
+    glfwSwapInterval(0);
+    if (!loadGlEntryPoints()) {
+        std::printf("failed to initialize OpenGL\n");
+        return false;
+    }
+    std::printf("OpenGL %s, GLSL %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)));
+    return true;
+}
+
+void prepareMainWindow()
+{
+    glViewport(0, 0, static_cast<GLsizei>(screenWidth), static_cast<GLsizei>(screenHeight));
+    setGlobalGlState();
+    glfwSetFramebufferSizeCallback(mainWindow, framebufferSizeCallback);
+    glfwSetInputMode(mainWindow, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+    glfwSetKeyCallback(mainWindow, keyCallback);
+    glfwSetWindowMonitor(mainWindow, fullscreen ? glfwGetPrimaryMonitor() : nullptr, 0, 0,
+                         static_cast<int>(screenWidth), static_cast<int>(screenHeight), requestedRefreshRate);
+}
+
+std::unique_ptr<Demo> loadDemo()
+{
+    auto demo = std::make_unique<Demo>();
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    demo->overlay = std::make_unique<BrightnessOverlay>();
+
+    const float aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
+    demo->camera = std::make_unique<Camera>(aspect, cameraNearPlane, cameraFarPlane);
+    activeCamera = demo->camera.get();
+
+    std::printf("Loading assets...\n");
+    std::printf("Loading assets finished...\n");
+    return demo;
+}
+
+void startMusic(Demo& demo)
+{
+    demo.soundEngine = SoundEngine::create();
+    if (!demo.soundEngine) {
+        std::cout << "Couldn't create sound engine" << std::endl;
+        return;
+    }
+    demo.soundEngine->play2D(musicPath);
+}
+
+void runFrame(Demo& demo, float frameDeltaTime)
+{
+    deltaTime = frameDeltaTime;
+
+    double cursorX = 0.0;
+    double cursorY = 0.0;
+    glfwGetCursorPos(mainWindow, &cursorX, &cursorY);
+    demo.camera->processMouse(cursorX, cursorY);
+    demo.camera->processKeyboard(mainWindow);
+    demo.camera->update();
+
+    // The scene's shadow passes change the viewport; the frame always uses
+    // the configured size, whatever the framebuffer's actual size.
+    glViewport(0, 0, static_cast<GLsizei>(screenWidth), static_cast<GLsizei>(screenHeight));
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    demo.overlay->draw(brightness);
+}
+
+int runDemo()
+{
+    readConfiguration();
+    if (!openMainWindow())
+        return -1;
+    prepareMainWindow();
+    std::unique_ptr<Demo> demo = loadDemo();
+    startMusic(*demo);
+
+    FrameRateCounter frameRate;
+    float lastFrame = secondsNow();
+    while (!glfwWindowShouldClose(mainWindow)) {
+        const float now = secondsNow();
+        const float frameDeltaTime = now - lastFrame;
+        if (const auto rate = frameRate.addFrame(frameDeltaTime))
+            std::cout << *rate << std::endl;
+        lastFrame = now;
+
+        runFrame(*demo, frameDeltaTime);
+
+        glfwSwapBuffers(mainWindow);
+        glfwPollEvents();
+    }
+
+    demo->soundEngine.reset();
+    glfwTerminate();
+    activeCamera = nullptr;
+    demo.reset();
+    return 0;
+}

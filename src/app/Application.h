@@ -1,0 +1,38 @@
+#pragma once
+// The demo's spine: start-up, the frame loop and shut-down. The pieces are
+// exposed so a tool can run the same frames at a fixed time step.
+
+#include <memory>
+
+#include "app/BrightnessOverlay.h"
+#include "app/SoundEngine.h"
+#include "camera/Camera.h"
+
+extern const char* const windowTitle;  // "OMBRAL-2018"
+extern const char* const musicPath;    // "assets/music/Velmora_-_05_-_Siesta.mp3"
+
+// Clip planes of the viewer's projection.
+constexpr float cameraNearPlane = 0.1f;
+constexpr float cameraFarPlane = 120.0f;
+
+// Everything the running demo owns besides the window.
+struct Demo {
+    std::unique_ptr<Camera> camera;
+    std::unique_ptr<BrightnessOverlay> overlay;
+    std::unique_ptr<SoundEngine> soundEngine;
+};
+
+// Initialises GLFW, creates the window with its 4.4 core context and loads
+// GL. Prints the failure line and returns false when start-up cannot go on.
+bool openMainWindow();
+// Global GL state, callbacks, cursor mode and monitor of the main window.
+void prepareMainWindow();
+// The camera, the overlay and the loading of the scene.
+std::unique_ptr<Demo> loadDemo();
+// Starts the music; carries on without it when there is no audio device.
+void startMusic(Demo& demo);
+// One frame with the given time step: camera, scene, clear, render, overlay.
+// Swapping and event polling are left to the caller.
+void runFrame(Demo& demo, float frameDeltaTime);
+// The whole program; returns the process exit code.
+int runDemo();

@@ -1,0 +1,53 @@
+#include "app/BrightnessOverlay.h"
+
+#include "render/FullScreenQuad.h"
+
+namespace {
+
+const float overlayPositions[] = {
+    1.0f, 1.0f, 0.0f,
+    1.0f, -1.0f, 0.0f,
+    -1.0f, -1.0f, 0.0f,
+    -1.0f, 1.0f, 0.0f,
+};
+// Two counter-clockwise triangles covering normalised device space.
+const GLuint overlayIndices[] = {0, 3, 1, 1, 3, 2};
+constexpr GLsizei overlayIndexCount = 6;
+constexpr GLsizei positionStride = 3 * sizeof(float);
+
+} // namespace
+
+OverlayQuad::OverlayQuad()
+{
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ebo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(overlayPositions), overlayPositions, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(overlayIndices), overlayIndices, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, positionStride, nullptr);
+    glEnableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // The index buffer binding stays recorded in the vertex array.
+    glBindVertexArray(0);
+}
+
+void BrightnessOverlay::draw(float currentBrightness)
+{
+    if (currentBrightness < overlayThreshold)
+        return;
+    shader.use();
+    shader.setFloat("brightness", currentBrightness);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(quad.vao);
+    glDrawElements(GL_TRIANGLES, overlayIndexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    drawQuad();
+}
+
+BrightnessOverlay::BrightnessOverlay()
+    : shader("brightness_vs.txt", "brightness_fs.txt")
+{
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The brightness overlay: a full-window quad blended over the finished frame
+// while the user has raised the brightness (F6/F7).
+
+#include "app/Gl.h"
+#include "shaders/Shader.h"
+
+// Below this the overlay is not drawn at all.
+constexpr float overlayThreshold = 0.01f;
+
+// The overlay's own quad: four corners and six indices, with the index
+// buffer recorded in the vertex array.
+struct OverlayQuad {
+    OverlayQuad();
+
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ebo = 0;
+};
+
+class BrightnessOverlay {
+public:
+    // Builds the quad and the program ("brightness_vs.txt", "brightness_fs.txt").
+    BrightnessOverlay();
+
+    // Blends the overlay over the bound framebuffer when brightness is high
+    // enough: once with its own quad and once with the shared one.
+    void draw(float brightness);
+
+    // Built in this order: the quad, then its program.
+    OverlayQuad quad;
+    Shader shader;
+};

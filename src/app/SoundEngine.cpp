@@ -1,0 +1,62 @@
+#include "app/SoundEngine.h"
+
+#include <iostream>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+namespace {
+constexpr int outputRate = 44100;
+constexpr int outputChannels = 2;
+// Samples per mixing chunk: small enough for low latency, large enough not
+// to starve while a frame renders.
+constexpr int chunkSamples = 2048;
+// Mix_PlayMusic's loop count for a single play-through.
+constexpr int playOnce = 0;
+}
+
+std::unique_ptr<SoundEngine> SoundEngine::create()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return nullptr;
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(outputRate, MIX_DEFAULT_FORMAT, outputChannels, chunkSamples) != 0) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    return std::unique_ptr<SoundEngine>(new SoundEngine());
+}
+
+SoundEngine::~SoundEngine()
+{
+    Mix_HaltMusic();
+    if (music != nullptr)
+        Mix_FreeMusic(music);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SoundEngine::play2D(const std::string& path)
+{
+    Mix_Music* loaded = Mix_LoadMUSType_RW(SDL_RWFromFile(path.c_str(), "rb"), MUS_MP3, 1);
+    if (loaded == nullptr) {
+        std::cout << "Could not play " << path << ": " << Mix_GetError() << std::endl;
+        return false;
+    }
+    Mix_HaltMusic();
+    if (music != nullptr)
+        Mix_FreeMusic(music);
+    music = loaded;
+    if (Mix_PlayMusic(music, playOnce) != 0) {
+        std::cout << "Could not play " << path << ": " << Mix_GetError() << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool SoundEngine::isPlaying() const
+{
+    return Mix_PlayingMusic() != 0;
+}

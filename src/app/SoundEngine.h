@@ -1,0 +1,28 @@
+#pragma once
+// The demo's small sound engine: opens the audio device and streams one
+// music file at a time through SDL2_mixer.
+
+#include <memory>
+#include <string>
+
+struct _Mix_Music;
+
+class SoundEngine {
+public:
+    // No engine when no audio device can be opened.
+    static std::unique_ptr<SoundEngine> create();
+    ~SoundEngine();
+    SoundEngine(const SoundEngine&) = delete;
+    SoundEngine& operator=(const SoundEngine&) = delete;
+
+    // Starts the file playing once, without looping, in the background; the
+    // call returns at once. False (with one line printed) when the file
+    // cannot be opened or decoded.
+    bool play2D(const std::string& path);
+    bool isPlaying() const;
+
+private:
+    SoundEngine() = default;
+
+    _Mix_Music* music = nullptr;
+};

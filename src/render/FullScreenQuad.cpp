@@ -1,0 +1,43 @@
+#include "render/FullScreenQuad.h"
+
+#include "app/Gl.h"
+
+namespace {
+
+// x, y, z, u, v per corner, ordered as a counter-clockwise triangle strip so
+// back-face culling keeps both triangles.
+const float quadVertices[] = {
+    -1.0f, 1.0f, 0.0f, 0.0f, 1.0f,
+    -1.0f, -1.0f, 0.0f, 0.0f, 0.0f,
+    1.0f, 1.0f, 0.0f, 1.0f, 1.0f,
+    1.0f, -1.0f, 0.0f, 1.0f, 0.0f,
+};
+constexpr GLsizei quadStride = 5 * sizeof(float);
+constexpr GLsizei quadVertexCount = 4;
+
+GLuint quadVao = 0;
+GLuint quadVbo = 0;
+
+void createQuad()
+{
+    glGenVertexArrays(1, &quadVao);
+    glGenBuffers(1, &quadVbo);
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quadVertices), quadVertices, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, quadStride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, quadStride, reinterpret_cast<void*>(3 * sizeof(float)));
+}
+
+} // namespace
+
+void drawQuad()
+{
+    if (quadVao == 0)
+        createQuad();
+    glBindVertexArray(quadVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, quadVertexCount);
+    glBindVertexArray(0);
+}
