@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "app/BrightnessOverlay.h"
+#include "support/GlTestContext.h"
+#include "support/StdoutCapture.h"
+
+namespace {
+
+constexpr int targetSize = 8;
+const float clearGrey = 0.1f;
+
+// Draws the overlay into a small colour target cleared to the demo's clear
+// colour and returns the centre pixel.
+class OverlayTarget : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA32F, targetSize, targetSize);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        glViewport(0, 0, targetSize, targetSize);
+        glEnable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+    }
+    void TearDown() override
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &colour);
+    }
+
+    glm::vec4 drawAndRead(BrightnessOverlay& overlay, float value)
+    {
+        glClearColor(clearGrey, clearGrey, clearGrey, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        overlay.draw(value);
+        glm::vec4 pixel;
+        glReadPixels(targetSize / 2, targetSize / 2, 1, 1, GL_RGBA, GL_FLOAT, &pixel[0]);
+        return pixel;
+    }
+
+    GLuint colour = 0;
+    GLuint framebuffer = 0;
+};
+
+TEST_F(OverlayTarget, BuildsItsQuadAndProgramFromTheShippedFiles)
+{
+    StdoutCapture output;
+    BrightnessOverlay overlay;
+    EXPECT_EQ(output.text(), "") << "brightness_vs.txt and brightness_fs.txt compile and link";
+
+    GLint size = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, overlay.quad.vbo);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    EXPECT_EQ(size, 48);
+    glBindVertexArray(overlay.quad.vao);
+    GLint recordedIndices = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &recordedIndices);
+    EXPECT_EQ(static_cast<GLuint>(recordedIndices), overlay.quad.ebo);
+    glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    EXPECT_EQ(size, 24);
+    GLint stride = 0;
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+    EXPECT_EQ(stride, 12);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+TEST_F(OverlayTarget, DrawsNothingBelowTheThreshold)
+{
+    BrightnessOverlay overlay;
+    for (float value : {0.0f, 0.0099f}) {
+        const glm::vec4 pixel = drawAndRead(overlay, value);
+        EXPECT_NEAR(pixel.r, clearGrey, 1e-6f) << value;
+    }
+}
+
+TEST_F(OverlayTarget, BlendsTwiceOverTheFrame)
+{
+    BrightnessOverlay overlay;
+    for (float value : {0.01f, 0.1f, 0.2f}) {
+        const float once = value + (1.0f - value) * clearGrey;
+        const float twice = value + (1.0f - value) * once;
+        const glm::vec4 pixel = drawAndRead(overlay, value);
+        EXPECT_NEAR(pixel.r, twice, 1e-4f) << value;
+        EXPECT_NEAR(pixel.b, twice, 1e-4f) << value;
+        GLfloat uniform = 0.0f;
+        glGetUniformfv(overlay.shader.programId, glGetUniformLocation(overlay.shader.programId, "brightness"),
+                       &uniform);
+        EXPECT_FLOAT_EQ(uniform, value);
+    }
+}
+
+} // namespace
