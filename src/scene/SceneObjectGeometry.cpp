@@ -1,0 +1,44 @@
+#include "scene/SceneObjectGeometry.h"
+
+namespace {
+const std::string modelUniform = "model";
+const std::string alphaUniform = "alpha";
+}
+
+SceneObjectGeometry::SceneObjectGeometry(std::shared_ptr<Model> model, const glm::mat4& transform)
+    : transform(transform), model(std::move(model))
+{
+}
+
+void SceneObjectGeometry::draw(int firstUnit, Shader& shader, const FrustumPlanes& planes,
+                               const glm::mat4& parentTransform)
+{
+    const glm::mat4 world = (extraTransform * transform) * parentTransform;
+    shader.use();
+    shader.setMat4(modelUniform, world);
+    shader.setFloat(alphaUniform, alpha);
+    model->draw(shader, firstUnit, planes, world);
+    for (auto& [childName, child] : children)
+        child->draw(firstUnit, shader, planes, world);
+}
+
+void SceneObjectGeometry::drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform)
+{
+    shader.use();
+    shader.setMat4(modelUniform, transform);
+    const glm::mat4 cullTransform = transform * parentTransform;
+    model->drawDepth(planes, cullTransform);
+    for (auto& [childName, child] : children)
+        child->drawDepth(shader, planes, cullTransform);
+}
+
+void SceneObjectGeometry::drawGeometry(Shader& shader)
+{
+    shader.use();
+    shader.setMat4(modelUniform, transform);
+    for (const Mesh& mesh : model->meshes)
+        if (mesh.material.opacity >= 1.0f && mesh.enabled)
+            mesh.drawElements();
+    for (auto& [childName, child] : children)
+        child->drawGeometry(shader);
+}
