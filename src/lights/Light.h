@@ -1,0 +1,51 @@
+#pragma once
+// Base of every light: its parameters, its shadow depth texture, the flags
+// the renderer reads, a back pointer to the owning LightManager and the queue
+// of timed transitions through which the timeline animates it. Lights are
+// plain values; copies name the same depth texture, which is never deleted.
+
+#include <glm/vec3.hpp>
+
+#include "lights/LightParameters.h"
+#include "lights/TransitionQueue.h"
+
+class LightManager;
+class Shader;
+
+class Light {
+public:
+    Light(const LightParameters& parameters, LightManager& manager);
+    virtual ~Light() = default;
+
+    // Moves the light and sends its new position to shader.
+    virtual void setPosition(const glm::vec3& position, Shader& shader) = 0;
+    // Replaces every parameter (kind defaults for zero attenuation and cone
+    // values, but a zero bias stays zero).
+    virtual void setParameters(const LightParameters& parameters) = 0;
+    // Points the bound shadow framebuffer at this light's depth map, clears
+    // it and sends the light's shadow matrices to shader.
+    virtual void prepareShadowPass(Shader& shader) = 0;
+    // Queues a change towards target over duration seconds after delay
+    // seconds, starting from the previous target (or the current values).
+    virtual void queueTransition(const LightParameters& target, float duration, float delay);
+    // Advances the front transition by time seconds; true when the
+    // parameters changed in this call.
+    virtual bool update(float time) = 0;
+
+    // Drops to darkness at the next update, then rises back to the current
+    // energy over duration seconds.
+    void fadeIn(float duration);
+    // Energy (and on a spot light cone and volume) go to zero over duration.
+    void fadeOut(float duration);
+
+    unsigned int depthMap = 0; // GL texture: cube map (point) or 2D (spot)
+    bool shadowDirty = true;   // the shadow map must be rendered again
+    bool isActive = true;      // the light contributes
+    LightParameters initialParameters; // as constructed, after the kind's defaults
+    LightParameters parameters;        // current values sent to the shaders
+    LightManager* manager = nullptr;   // owner, told when uniforms go stale
+    TransitionQueue transitions;
+
+protected:
+    LightTransition& appendTransition(const LightParameters& target, float duration, float delay);
+};

@@ -1,0 +1,82 @@
+#include "lights/LightManager.h"
+
+#include <glm/mat4x4.hpp>
+
+#include "scene/SceneObject.h"
+
+namespace {
+
+const glm::mat4 identity{1.0f};
+
+} // namespace
+
+LightManager::LightManager()
+    : depthShader("depth_vs.txt", "depth_fs.txt"),
+      omniDepthShader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false),
+      particleRenderShader("partRender_vs.txt", "partRender_fs.txt", "partRender_gs.txt", false)
+{
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    // Shadow passes write depth only.
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    particleUpdateShader = std::make_shared<Shader>("ps_update_vs.txt", "ps_update_fs.txt",
+                                                    "ps_update_gs.txt", true);
+}
+
+int LightManager::addSpotLight(const LightParameters& parameters)
+{
+    spotLights.push_back(SpotLight(parameters, *this));
+    invalidateUniforms();
+    ++lightCount;
+    return static_cast<int>(spotLights.size()) - 1;
+}
+
+int LightManager::addPointLight(const LightParameters& parameters)
+{
+    pointLights.push_back(PointLight(parameters, *this));
+    invalidateUniforms();
+    ++lightCount;
+    return static_cast<int>(pointLights.size()) - 1;
+}
+
+int LightManager::registerConsumer()
+{
+    consumerUpdateFlags.push_back(true);
+    return static_cast<int>(consumerUpdateFlags.size()) - 1;
+}
+
+void LightManager::invalidateUniforms()
+{
+    for (std::size_t i = 0; i < consumerUpdateFlags.size(); ++i)
+        consumerUpdateFlags[i] = true;
+}
+
+void LightManager::renderShadowMaps(const SceneObjectMap& objects)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+
+    omniDepthShader.use();
+    omniDepthShader.setFloat("far_plane", pointShadowFarPlane);
+    for (PointLight& light : pointLights) {
+        if (!light.shadowDirty)
+            continue;
+        light.prepareShadowPass(omniDepthShader);
+        for (const auto& entry : objects)
+            entry.second->drawGeometry(omniDepthShader);
+        light.shadowDirty = false;
+    }
+
+    depthShader.use();
+    for (SpotLight& light : spotLights) {
+        if (!light.shadowDirty)
+            continue;
+        light.prepareShadowPass(depthShader);
+        for (const auto& entry : objects)
+            entry.second->drawDepth(depthShader, light.frustum.planes, identity);
+        light.shadowDirty = false;
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Owns every light of the scene, the programs and the framebuffer that render
+// shadow maps, the two particle programs that all spot-light dust shares, and
+// one "send all light uniforms again" flag per light-consuming program.
+// Lights keep a pointer back to their manager, so it must not move once a
+// light is added (the scene holds it behind a shared pointer).
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/Gl.h"
+#include "lights/PointLight.h"
+#include "lights/SpotLight.h"
+#include "shaders/Shader.h"
+
+class SceneObject;
+
+// The scene graph roots by name, as the scene holds them.
+using SceneObjectMap = std::unordered_map<std::string, std::shared_ptr<SceneObject>>;
+
+class LightManager {
+public:
+    // Needs a current GL context.
+    LightManager();
+    LightManager(const LightManager&) = delete;
+    LightManager& operator=(const LightManager&) = delete;
+
+    // Each returns the new light's position in its list (= its GLSL index).
+    int addSpotLight(const LightParameters& parameters);
+    int addPointLight(const LightParameters& parameters);
+
+    // Adds a consumer whose flag starts set; returns the flag's index.
+    int registerConsumer();
+    // Every consumer sends all light uniforms again at its next upload.
+    void invalidateUniforms();
+
+    // Renders the shadow maps of the lights marked dirty (point lights
+    // first) with the given objects as casters, then clears their marks.
+    void renderShadowMaps(const SceneObjectMap& objects);
+
+    int lightCount = 0; // both kinds; their depth maps use units 0 ... lightCount - 1
+    std::vector<SpotLight> spotLights;
+    std::vector<PointLight> pointLights;
+    Shader depthShader;
+    Shader omniDepthShader;
+    Shader particleRenderShader;
+    std::shared_ptr<Shader> particleUpdateShader;
+    std::vector<bool> consumerUpdateFlags;
+    GLuint shadowFramebuffer = 0; // depth attachment only
+};

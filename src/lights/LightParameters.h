@@ -1,0 +1,38 @@
+#pragma once
+// The values that describe a light: pose, colour, cone, attenuation, shadow
+// bias and the volume settings of a spot light. A plain record copied freely
+// (construction, transition targets, timeline events). GL-free.
+
+#include <cstdint>
+
+#include <glm/vec3.hpp>
+
+struct LightParameters {
+    LightParameters() = default;
+    LightParameters(const glm::vec3& position, const glm::vec3& energy)
+        : position(position), energy(energy)
+    {
+    }
+
+    // World-space axis of a spot light, used as given (not normalised).
+    glm::vec3 direction{0.0f, 0.0f, 0.0f};
+    glm::vec3 position{0.0f, 0.0f, 0.0f};
+    // Colour times intensity; all zero makes the light inactive.
+    glm::vec3 energy{0.0f, 0.0f, 0.0f};
+    // Cone half-angles in degrees (spot lights).
+    float cutOff = 0.0f;
+    float outerCutOff = 0.0f;
+    // Attenuation terms.
+    float constant = 0.0f;
+    float linear = 0.0f;
+    float quadratic = 0.0f;
+    // Depth bias of the shadow comparison.
+    float bias = 0.0f;
+    // Volume settings of a spot light's light shaft.
+    bool hasVolume = false;
+    float tau = 0.01f;
+    std::int32_t phi = 100000;
+    // In a spot light's transition target: the transition also moves
+    // position and direction.
+    bool moves = false;
+};

@@ -1,0 +1,125 @@
+#include "lights/PointLight.h"
+
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/Gl.h"
+#include "lights/LightDefaults.h"
+#include "lights/LightManager.h"
+#include "lights/ParameterSteps.h"
+#include "shaders/Shader.h"
+
+namespace {
+
+constexpr float cubeFaceFieldOfView = glm::half_pi<float>(); // 90 degrees
+constexpr float cubeFaceNearPlane = 1.0f;
+constexpr int cubeFaceCount = 6;
+
+// Looking direction and up vector of each cube face, in the order of
+// GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, so matrix i renders layer i.
+struct CubeFace {
+    glm::vec3 direction;
+    glm::vec3 up;
+};
+const CubeFace cubeFaces[cubeFaceCount] = {
+    {{1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+    {{-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+    {{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
+    {{0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
+    {{0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}},
+    {{0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
+};
+
+GLuint createDepthCubeMap()
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+    for (int face = 0; face < cubeFaceCount; ++face)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT,
+                     pointShadowMapSize, pointShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     nullptr);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+std::string pointLightUniform(int index, const char* member)
+{
+    return "pointLights[" + std::to_string(index) + "]." + member;
+}
+
+} // namespace
+
+const glm::mat4 pointShadowProjection =
+    glm::perspective(cubeFaceFieldOfView, 1.0f, cubeFaceNearPlane, pointShadowFarPlane);
+
+int pointLightCounter = 0;
+
+PointLight::PointLight(const LightParameters& parameters, LightManager& manager)
+    : Light(parameters, manager)
+{
+    index = pointLightCounter++;
+    depthMap = createDepthCubeMap();
+    applyPointLightDefaults(this->parameters, BiasDefault::Apply);
+    initialParameters = this->parameters;
+    updateShadowMatrices();
+}
+
+void PointLight::updateShadowMatrices()
+{
+    shadowMatrices.clear();
+    const glm::vec3 p = parameters.position;
+    for (const CubeFace& face : cubeFaces)
+        shadowMatrices.push_back(pointShadowProjection *
+                                 glm::lookAt(p, p + face.direction, face.up));
+}
+
+void PointLight::setPosition(const glm::vec3& position, Shader& shader)
+{
+    parameters.position = position;
+    shader.use();
+    shader.setVec3(pointLightUniform(index, "position"), position);
+    updateShadowMatrices();
+    shadowDirty = true;
+    manager->invalidateUniforms();
+}
+
+void PointLight::setParameters(const LightParameters& newParameters)
+{
+    parameters = newParameters;
+    applyPointLightDefaults(parameters, BiasDefault::Keep);
+    updateShadowMatrices();
+    shadowDirty = true;
+    manager->invalidateUniforms();
+}
+
+void PointLight::prepareShadowPass(Shader& shader)
+{
+    glViewport(0, 0, pointShadowMapSize, pointShadowMapSize);
+    // The whole cube is attached as a layered target; the geometry stage
+    // sends each triangle to all six layers.
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depthMap, 0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    shader.setVec3("lightPos", parameters.position);
+    for (int face = 0; face < cubeFaceCount; ++face)
+        shader.setMat4("shadowMatrices[" + std::to_string(face) + "]", shadowMatrices[face]);
+}
+
+bool PointLight::update(float time)
+{
+    const std::optional<TransitionStep> step = transitions.advance(time);
+    if (!step)
+        return false;
+    // Energy changes never touch the depth map, so shadowDirty stays as it is.
+    applyPointLightStep(parameters, *step);
+    isActive = hasEnergy(parameters.energy);
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// An omnidirectional light. It renders its shadows into a depth cube map in
+// one layered pass (the geometry stage picks the face) and keeps the six
+// cube-face light-space matrices ready for that pass. Only its energy is
+// animated.
+
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "lights/Light.h"
+
+// Far plane of the cube-face projection; the shaders receive the same value
+// as "far_plane" and store distance / far plane in the cube map.
+constexpr float pointShadowFarPlane = 100.0f;
+// Edge length in texels of each cube-map face.
+constexpr int pointShadowMapSize = 2048;
+
+// 90 degree square perspective shared by the six cube faces.
+extern const glm::mat4 pointShadowProjection;
+
+// Number of point lights constructed so far in the process; never reset.
+extern int pointLightCounter;
+
+class PointLight : public Light {
+public:
+    // Needs a current GL context (creates the depth cube map).
+    PointLight(const LightParameters& parameters, LightManager& manager);
+
+    void setPosition(const glm::vec3& position, Shader& shader) override;
+    void setParameters(const LightParameters& parameters) override;
+    void prepareShadowPass(Shader& shader) override;
+    bool update(float time) override;
+
+    // Rebuilds the six face matrices, in GL cube-face order, from the
+    // current position.
+    void updateShadowMatrices();
+
+    int index = 0; // slot in the GLSL array "pointLights["
+    std::vector<glm::mat4> shadowMatrices;
+};

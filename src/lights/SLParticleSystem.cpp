@@ -1,0 +1,177 @@
+#include "lights/SLParticleSystem.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "lights/ParticleMath.h"
+#include "shaders/Shader.h"
+
+namespace {
+
+constexpr float degreesToRadians = 0.017453292f;
+constexpr float millisecondsPerSecond = 1000.0f;
+constexpr float warmUpSpeedUp = 100.0f;
+// Time between launches: almost every step while warming up, then a steady
+// trickle (the update program launches a small burst each time).
+constexpr float warmUpLauncherInterval = 0.01f; // ms
+constexpr float steadyLauncherInterval = 90.0f; // ms
+constexpr float particleLifetime = 10000.0f;     // ms, "shellDur"
+constexpr float launcherStartAge = 1.0f;         // ms
+
+constexpr GLsizei particleStride = sizeof(Particle);
+constexpr GLsizeiptr bufferBytes = sizeof(Particle) * SLParticleSystem::maxParticles;
+
+static_assert(sizeof(Particle) == 32, "the captured layout is 32 bytes per particle");
+
+enum ParticleAttribute : GLuint { TypeAttribute = 0, PositionAttribute, VelocityAttribute, AgeAttribute };
+// The render pass reads the position and, for fading in and out, the age.
+enum SpriteAttribute : GLuint { SpritePositionAttribute = 0, SpriteAgeAttribute };
+
+const void* byteOffset(std::size_t offset)
+{
+    return reinterpret_cast<const void*>(offset);
+}
+
+void pointAtParticleRecord()
+{
+    glVertexAttribPointer(TypeAttribute, 1, GL_FLOAT, GL_FALSE, particleStride,
+                          byteOffset(offsetof(Particle, type)));
+    glVertexAttribPointer(PositionAttribute, 3, GL_FLOAT, GL_FALSE, particleStride,
+                          byteOffset(offsetof(Particle, position)));
+    glVertexAttribPointer(VelocityAttribute, 3, GL_FLOAT, GL_FALSE, particleStride,
+                          byteOffset(offsetof(Particle, velocity)));
+    glVertexAttribPointer(AgeAttribute, 1, GL_FLOAT, GL_FALSE, particleStride,
+                          byteOffset(offsetof(Particle, age)));
+}
+
+} // namespace
+
+SLParticleSystem::~SLParticleSystem()
+{
+    if (feedbacks[0] != 0)
+        glDeleteTransformFeedbacks(2, feedbacks);
+    if (buffers[0] != 0)
+        glDeleteBuffers(2, buffers);
+}
+
+void SLParticleSystem::initialise(const glm::vec3& position, Shader* updateShader,
+                                  Shader* renderShader, const glm::vec3& direction,
+                                  float cutOff, float outerCutOff, float power)
+{
+    std::vector<Particle> particles(maxParticles);
+    particles[0].type = 0.0f;
+    particles[0].position = position;
+    particles[0].age = launcherStartAge;
+
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenTransformFeedbacks(2, feedbacks);
+    glGenBuffers(2, buffers);
+    for (int k = 0; k < 2; ++k) {
+        glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[k]);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[k]);
+        glBufferData(GL_ARRAY_BUFFER, bufferBytes, particles.data(), GL_DYNAMIC_DRAW);
+        glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffers[k]);
+    }
+
+    this->direction = direction / glm::length(direction);
+    innerCos = std::cos(cutOff * degreesToRadians);
+    outerCos = std::cos(outerCutOff * degreesToRadians);
+    spawnCos = outerCos;
+    this->position = position;
+    this->power = power;
+
+    updateShader->use();
+    updateShader->setFloat("launcherDur", warmUpLauncherInterval);
+    updateShader->setFloat("shellDur", particleLifetime);
+
+    this->updateShader = updateShader;
+    this->renderShader = renderShader;
+    glBindVertexArray(0);
+}
+
+void SLParticleSystem::update(float deltaTime)
+{
+    float step = deltaTime * millisecondsPerSecond;
+    if (frameCount < warmUpUpdates) {
+        step *= warmUpSpeedUp;
+        elapsedTime += step;
+        if (frameCount == 0)
+            std::srand(particleSeed(step, elapsedTime));
+        ++frameCount;
+        if (frameCount == warmUpUpdates) {
+            updateShader->use();
+            updateShader->setFloat("launcherDur", steadyLauncherInterval);
+        }
+    } else {
+        elapsedTime += step;
+    }
+
+    const glm::vec4 randoms = drawParticleRandoms();
+
+    updateShader->use();
+    updateShader->setFloat("timeDelta", step);
+    updateShader->setVec4("randoms", randoms);
+    updateShader->setMat3("dirRot", coneRotation(direction));
+    updateShader->setVec3("lightDir", direction);
+    updateShader->setVec3("lightPos", position);
+    updateShader->setFloat("cutOff", spawnCos);
+
+    glEnable(GL_RASTERIZER_DISCARD);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[readIndex]);
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[writeIndex]);
+    for (GLuint attribute = TypeAttribute; attribute <= AgeAttribute; ++attribute)
+        glEnableVertexAttribArray(attribute);
+    pointAtParticleRecord();
+
+    glBeginTransformFeedback(GL_POINTS);
+    if (frameCount == 1)
+        glDrawArrays(GL_POINTS, 0, 1); // nothing captured yet: only the launcher
+    else
+        glDrawTransformFeedback(GL_POINTS, feedbacks[readIndex]);
+    glEndTransformFeedback();
+
+    for (GLuint attribute = TypeAttribute; attribute <= AgeAttribute; ++attribute)
+        glDisableVertexAttribArray(attribute);
+    glBindVertexArray(0);
+    glDisable(GL_RASTERIZER_DISCARD);
+}
+
+void SLParticleSystem::render(const glm::mat4& viewProjection)
+{
+    renderShader->use();
+    renderShader->setMat4("VP", viewProjection);
+    renderShader->setVec3("lightDir", direction);
+    renderShader->setVec3("lightPos", position);
+    renderShader->setFloat("cutOff", outerCos);
+    renderShader->setFloat("iC", innerCos);
+    renderShader->setFloat("lightPower", power);
+
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[writeIndex]);
+    glEnableVertexAttribArray(SpritePositionAttribute);
+    glVertexAttribPointer(SpritePositionAttribute, 3, GL_FLOAT, GL_FALSE, particleStride,
+                          byteOffset(offsetof(Particle, position)));
+    glEnableVertexAttribArray(SpriteAgeAttribute);
+    glVertexAttribPointer(SpriteAgeAttribute, 1, GL_FLOAT, GL_FALSE, particleStride,
+                          byteOffset(offsetof(Particle, age)));
+    // Soft sprites must not hide each other or reach the depth that the
+    // contour pass outlines.
+    glDepthMask(GL_FALSE);
+    glDrawTransformFeedback(GL_POINTS, feedbacks[writeIndex]);
+    glDepthMask(GL_TRUE);
+    glDisableVertexAttribArray(SpriteAgeAttribute);
+    glDisableVertexAttribArray(SpritePositionAttribute);
+    glBindVertexArray(0);
+}
+
+void SLParticleSystem::swapBuffers()
+{
+    readIndex = writeIndex;
+    writeIndex = 1 - writeIndex;
+}

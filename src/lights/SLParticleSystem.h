@@ -1,0 +1,66 @@
+#pragma once
+// Dust in a spot light's beam. The particles live on the GPU in two vertex
+// buffers used alternately: each frame a transform-feedback pass (no
+// rasterisation) runs the particles of one buffer through the update program
+// and captures the survivors and newborns into the other, which is then drawn
+// as camera-facing sprites. The spot light pushes its cone, power and pose in
+// after each of its update steps.
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "app/Gl.h"
+
+class Shader;
+
+// GPU record of one particle: 32 bytes, interleaved, captured in the same
+// layout ("T", "P", "V", "A").
+struct Particle {
+    float type = 0.0f;                // 0.0 for the launcher
+    glm::vec3 position{0.0f};         // world position
+    glm::vec3 velocity{0.0f};         // world units per millisecond
+    float age = 0.0f;                 // milliseconds
+};
+
+class SLParticleSystem {
+public:
+    static constexpr int maxParticles = 1000;
+    // Updates run a hundred times faster until this many have run, so the
+    // cone is full of dust before it is first seen.
+    static constexpr int warmUpUpdates = 15;
+
+    SLParticleSystem() = default;
+    ~SLParticleSystem();
+    SLParticleSystem(const SLParticleSystem&) = delete;
+    SLParticleSystem& operator=(const SLParticleSystem&) = delete;
+
+    // Creates the buffers and feedback objects, with only the launcher in
+    // them. Angles in degrees. Needs a current GL context.
+    void initialise(const glm::vec3& position, Shader* updateShader, Shader* renderShader,
+                    const glm::vec3& direction, float cutOff, float outerCutOff, float power);
+
+    // Advances the particles by deltaTime seconds (the frame time).
+    void update(float deltaTime);
+
+    // Draws the particles captured by the last update into the bound target.
+    void render(const glm::mat4& viewProjection);
+
+    // The buffer just written becomes the one read by the next update.
+    void swapBuffers();
+
+    GLuint vao = 0;
+    Shader* updateShader = nullptr;
+    Shader* renderShader = nullptr;
+    int frameCount = 0;
+    int readIndex = 0;
+    int writeIndex = 1;
+    float elapsedTime = 0.0f; // milliseconds of scaled steps; seeds the generator
+    GLuint buffers[2] = {0, 0};
+    GLuint feedbacks[2] = {0, 0}; // feedbacks[k] captures into buffers[k]
+    glm::vec3 direction{0.0f};    // cone axis as pushed by the light
+    glm::vec3 position{0.0f};     // cone apex
+    float innerCos = 0.0f;        // sent as "iC"
+    float outerCos = 0.0f;        // sent as "cutOff" when drawing
+    float spawnCos = 0.0f;        // outer cone at creation; "cutOff" of the update pass
+    float power = 1.0f;           // x of the light's energy, sent as "lightPower"
+};
