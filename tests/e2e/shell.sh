@@ -38,6 +38,33 @@ wait_for_line "^Brightness: 0\.01$" 30 || fail "F6 did not raise the brightness"
 xdotool key --window "$window" F7
 wait_for_line "^Brightness: 0$" 30 || fail "F7 did not lower the brightness"
 
+# Free flight: F2 leaves the path, W flies along the viewing direction at
+# 12 units per second, Space prints the pose.
+pose_count() { grep -c "^Position: " "$log"; }
+print_pose() {  # waits for the next pose line and echoes "x y z"
+  local before; before="$(pose_count)"
+  xdotool key --window "$window" space
+  for _ in $(seq 1 100); do (( $(pose_count) > before )) && break; sleep 0.1; done
+  grep "^Position: " "$log" | tail -1 | sed 's/^Position: //; s/,/ /g'
+}
+xdotool key --window "$window" F2
+sleep 0.5
+read -r x1 y1 z1 <<<"$(print_pose)"
+grep -qE "^Direction: -?[0-9.e+-]+,-?[0-9.e+-]+,-?[0-9.e+-]+$" "$log" || fail "no direction line after Space"
+sleep 0.5
+read -r x2 y2 z2 <<<"$(print_pose)"
+[[ "$x1 $y1 $z1" == "$x2 $y2 $z2" ]] || fail "free camera drifted without keys: $x1,$y1,$z1 -> $x2,$y2,$z2"
+xdotool keydown --window "$window" w; sleep 1; xdotool keyup --window "$window" w
+read -r x3 y3 z3 <<<"$(print_pose)"
+distance="$(awk -v a="$x2" -v b="$y2" -v c="$z2" -v d="$x3" -v e="$y3" -v f="$z3" \
+  'BEGIN { printf "%.3f", sqrt((d-a)^2 + (e-b)^2 + (f-c)^2) }')"
+awk -v d="$distance" 'BEGIN { exit !(d > 6 && d < 30) }' || fail "W for one second moved $distance units (about 12 expected)"
+# Back on the path the camera moves by itself again.
+xdotool key --window "$window" F2
+sleep 1
+read -r x4 y4 z4 <<<"$(print_pose)"
+[[ "$x3 $y3 $z3" != "$x4 $y4 $z4" ]] || fail "camera did not move back on the path"
+
 xdotool key --window "$window" Escape
 for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "Escape did not close the window"; }
@@ -54,4 +81,4 @@ output="$(MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLSL_VERSION_OVERRIDE=330 "$program"
 [[ $status -eq 255 ]] || fail "exit code $status without a 4.4 context, expected 255 (-1)"
 [[ -z "$output" ]] || fail "output without a 4.4 context: $output"
 
-echo "PASS"
+echo "PASS (W moved $distance units)"
