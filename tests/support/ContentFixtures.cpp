@@ -139,7 +139,8 @@ std::string geometry(const ColladaMesh& mesh)
 std::string node(const ColladaNode& item, const std::map<std::string, std::string>& materialOfMesh)
 {
     std::ostringstream text;
-    text << "<node id=\"" << item.name << "\" name=\"" << item.name << "\" type=\"NODE\">";
+    text << "<node id=\"" << item.name << "\" name=\"" << item.name << "\" type=\"NODE\">"
+         << "<translate>" << floats({item.translation.x, item.translation.y, item.translation.z}) << "</translate>";
     for (const std::string& mesh : item.meshes) {
         const std::string& material = materialOfMesh.at(mesh);
         text << "<instance_geometry url=\"#" << mesh << "\" name=\"" << mesh << "\"><bind_material>"
@@ -219,6 +220,6 @@ std::string colladaDocument(const std::vector<ColladaMaterial>& materials, const
 {
     std::vector<ColladaNode> nodes;
     for (const ColladaMesh& mesh : meshes)
-        nodes.push_back({mesh.name + "-node", {mesh.name}, {}});
+        nodes.push_back({mesh.name + "-node", {mesh.name}, {}, glm::vec3(0.0f)});
     return colladaDocument(materials, meshes, nodes);
 }

@@ -41,6 +41,7 @@ struct ColladaNode {
     std::string name;
     std::vector<std::string> meshes;     // instanced in this order
     std::vector<ColladaNode> children;
+    glm::vec3 translation{0.0f};         // the node's own transform
 };
 
 // One triangle whose vertex 0 sits at x = tag, around (tag, y, z).

@@ -47,6 +47,7 @@ struct DrawEntry {
     vec4 tangentAndV;
     vec4 bitangent;
     vec4 samples;
+    vec4 worldPosition;  // "model" applied to vertex 0
 };
 
 layout(std430, binding = 0) buffer DrawLog {
@@ -73,6 +74,7 @@ void main()
             entries[slot].tangentAndV = vec4(aTangent, aTexCoords.y);
             entries[slot].bitangent = vec4(aBitangent, 0.0);
             entries[slot].samples = samples;
+            entries[slot].worldPosition = model * vec4(aPos, 1.0);
         }
     }
     gl_Position = model * vec4(aPos, 1.0);
@@ -89,7 +91,7 @@ void main()
 )";
 
 // Matches DrawEntry in the probe vertex shader (std430, all vec4-sized).
-constexpr std::size_t vec4sPerEntry = 9;
+constexpr std::size_t vec4sPerEntry = 10;
 
 Shader buildProbeShader(const TempDir& root)
 {
@@ -164,6 +166,7 @@ std::vector<DrawRecord> DrawProbe::log() const
         record.tangent = glm::vec3(tangentAndV);
         record.texCoords = glm::vec2(normalAndU.w, tangentAndV.w);
         record.bitangent = glm::vec3(vec4At(7));
+        record.worldPosition = glm::vec3(vec4At(9));
         records.push_back(record);
     }
     return records;

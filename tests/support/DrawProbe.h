@@ -27,6 +27,7 @@ struct DrawRecord {
     glm::vec2 texCoords{0.0f};
     glm::vec3 tangent{0.0f};
     glm::vec3 bitangent{0.0f};
+    glm::vec3 worldPosition{0.0f};  // vertex 0 moved by "model"
 };
 
 class DrawProbe {
