@@ -9,6 +9,8 @@
 #include "app/Gl.h"
 #include "app/GlLoader.h"
 #include "app/Globals.h"
+#include "render/Scene.h"
+#include "scene/SceneAssembly.h"
 
 const char* const windowTitle = "OMBRAL-2018";
 const char* const musicPath = "assets/music/Velmora_-_05_-_Siesta.mp3";
@@ -92,6 +94,7 @@ std::unique_ptr<Demo> loadDemo()
     activeCamera = demo->camera.get();
 
     std::printf("Loading assets...\n");
+    activeScene = buildScene(demo->camera.get());
     std::printf("Loading assets finished...\n");
     return demo;
 }
@@ -116,11 +119,13 @@ void runFrame(Demo& demo, float frameDeltaTime)
     demo.camera->processMouse(cursorX, cursorY);
     demo.camera->processKeyboard(mainWindow);
     demo.camera->update();
+    activeScene->update();
 
     // The scene's shadow passes change the viewport; the frame always uses
     // the configured size, whatever the framebuffer's actual size.
     glViewport(0, 0, static_cast<GLsizei>(screenWidth), static_cast<GLsizei>(screenHeight));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    activeScene->render();
 
     demo.overlay->draw(brightness);
 }
@@ -150,6 +155,9 @@ int runDemo()
     }
 
     demo->soundEngine.reset();
+    // The dust's buffers are deleted with the scene: do it while the
+    // context still exists.
+    activeScene.reset();
     glfwTerminate();
     activeCamera = nullptr;
     demo.reset();

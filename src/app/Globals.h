@@ -4,9 +4,11 @@
 // reach. Everything runs on the one thread that owns the GL context.
 
 #include <cstdint>
+#include <memory>
 
 struct GLFWwindow;
 class Camera;
+class Scene;
 
 extern std::uint32_t screenWidth;
 extern std::uint32_t screenHeight;
@@ -17,3 +19,4 @@ extern float deltaTime;
 extern float brightness;
 extern Camera* activeCamera;
 extern GLFWwindow* mainWindow;
+extern std::unique_ptr<Scene> activeScene;

@@ -1,0 +1,110 @@
+#include "render/RenderTarget.h"
+
+#include <iostream>
+
+#include <glm/vec4.hpp>
+
+#include "app/Globals.h"
+
+namespace {
+const GLfloat depthBorder[] = {1.0f, 1.0f, 1.0f, 1.0f};  // outside the map: never in shadow
+const glm::vec4 targetClearColor{0.1f, 0.1f, 0.1f, 1.0f};
+}
+
+RenderTarget::RenderTarget()
+    : width(static_cast<int>(screenWidth)), height(static_cast<int>(screenHeight))
+{
+    create(1, false, false, width, height);
+}
+
+RenderTarget::RenderTarget(unsigned colorCount, bool withDepthTexture, bool multisample)
+    : width(static_cast<int>(screenWidth)), height(static_cast<int>(screenHeight)), multisampled(multisample)
+{
+    create(colorCount, withDepthTexture, multisample, width, height);
+}
+
+void RenderTarget::create(unsigned colorCount, bool withDepthTexture, bool multisample, int targetWidth,
+                          int targetHeight)
+{
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+
+    if (colorCount > 0) {
+        colorTextures.assign(colorCount, 0);
+        glGenTextures(static_cast<GLsizei>(colorCount), colorTextures.data());
+        for (unsigned i = 0; i < colorCount; ++i)
+            createColorTexture(colorTextures[i], i, multisample, targetWidth, targetHeight);
+    }
+
+    if (withDepthTexture)
+        createDepthTexture(multisample, targetWidth, targetHeight);
+    else
+        createDepthRenderbuffer(targetWidth, targetHeight);
+
+    std::vector<GLenum> drawBuffers;
+    for (unsigned i = 0; i < colorCount; ++i)
+        drawBuffers.push_back(GL_COLOR_ATTACHMENT0 + i);
+    glNamedFramebufferDrawBuffers(fbo, static_cast<GLsizei>(colorCount), drawBuffers.data());
+
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        std::cout << "ERROR - FRAMEBUFFER is not completed!" << std::endl;
+    glClearColor(targetClearColor.r, targetClearColor.g, targetClearColor.b, targetClearColor.a);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderTarget::createColorTexture(GLuint texture, unsigned attachment, bool multisample, int targetWidth,
+                                      int targetHeight)
+{
+    if (multisample) {
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, msaaSamples, GL_RGBA, targetWidth, targetHeight, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + attachment, GL_TEXTURE_2D_MULTISAMPLE,
+                               texture, 0);
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, targetWidth, targetHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + attachment, GL_TEXTURE_2D, texture, 0);
+}
+
+void RenderTarget::createDepthTexture(bool multisample, int targetWidth, int targetHeight)
+{
+    glGenTextures(1, &depthTexture);
+    if (multisample) {
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, depthTexture);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, msaaSamples, GL_DEPTH_COMPONENT, targetWidth,
+                                targetHeight, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D_MULTISAMPLE, depthTexture, 0);
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, depthTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, targetWidth, targetHeight, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, depthBorder);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+}
+
+void RenderTarget::createDepthRenderbuffer(int targetWidth, int targetHeight)
+{
+    // Only the framebuffer keeps the renderbuffer's name.
+    GLuint renderbuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    if (multisampled)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_DEPTH_COMPONENT32, targetWidth, targetHeight);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32, targetWidth, targetHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
+}

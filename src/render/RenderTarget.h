@@ -1,0 +1,31 @@
+#pragma once
+// An off-screen framebuffer with its colour textures and a depth attachment,
+// created once at the window's start-up size and never resized.
+
+#include <vector>
+
+#include "app/Gl.h"
+
+class RenderTarget {
+public:
+    // One single-sample colour texture and a depth renderbuffer.
+    RenderTarget();
+    // Colour textures (multisampled or not) and a depth texture, or a depth
+    // renderbuffer when withDepthTexture is false.
+    RenderTarget(unsigned colorCount, bool withDepthTexture, bool multisample);
+
+    // Builds the framebuffer; prints one line when it is not complete.
+    void create(unsigned colorCount, bool withDepthTexture, bool multisample, int targetWidth, int targetHeight);
+
+    GLuint fbo = 0;
+    int width = 0;
+    int height = 0;
+    GLuint depthTexture = 0;
+    std::vector<GLuint> colorTextures;
+    bool multisampled = false;  // gives a depth renderbuffer multisample storage
+
+private:
+    void createColorTexture(GLuint texture, unsigned attachment, bool multisample, int targetWidth, int targetHeight);
+    void createDepthTexture(bool multisample, int targetWidth, int targetHeight);
+    void createDepthRenderbuffer(int targetWidth, int targetHeight);
+};

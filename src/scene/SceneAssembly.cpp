@@ -1,0 +1,58 @@
+#include "scene/SceneAssembly.h"
+
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "render/Scene.h"
+#include "scene/SceneObjectGeometry.h"
+
+const char* const dojoModelPath = "models/scene/ombral_scene_start.dae";
+
+namespace {
+
+const glm::vec3 lanternEnergy{1.0f, 0.9f, 0.9f};
+const glm::vec3 westLanternPosition{-10.9087f, 4.79055f, -1.31333f};
+const glm::vec3 eastLanternPosition{10.4277f, 4.78483f, -0.128228f};
+
+const glm::vec3 skylightPosition{6.95f, 17.0f, 10.0f};
+const glm::vec3 skylightDirection{-0.54f, -0.83f, -0.09f};
+const glm::vec3 skylightEnergy{1.0f, 1.0f, 1.0f};
+constexpr float skylightTau = 0.01f;
+constexpr std::int32_t skylightPhi = 20000;
+
+// The file is Z-up: turning it -90 degrees about x puts file z on world y.
+constexpr float zUpToYUp = -1.5707964f;
+
+LightParameters skylight()
+{
+    // Zero cone, attenuation and bias values stand for the spot kind's defaults.
+    LightParameters parameters(skylightPosition, skylightEnergy);
+    parameters.direction = skylightDirection;
+    parameters.hasVolume = true;
+    parameters.tau = skylightTau;
+    parameters.phi = skylightPhi;
+    parameters.moves = false;
+    return parameters;
+}
+
+} // namespace
+
+std::unique_ptr<Scene> buildScene(Camera* camera)
+{
+    auto scene = std::make_unique<Scene>(camera);
+    std::unordered_map<std::string, std::shared_ptr<Model>> models;
+
+    LightManager& lights = *scene->lightManager;
+    lights.addPointLight(LightParameters(westLanternPosition, lanternEnergy));
+    lights.addPointLight(LightParameters(eastLanternPosition, lanternEnergy));
+    lights.pointLights[1].isActive = false;
+    lights.pointLights[0].isActive = false;
+    lights.addSpotLight(skylight());
+    lights.spotLights[0].isActive = false;
+
+    models["dojo_model"] = std::make_shared<Model>(dojoModelPath);
+    const glm::mat4 upright = glm::rotate(glm::mat4(1.0f), zUpToYUp, glm::vec3(1.0f, 0.0f, 0.0f));
+    scene->objects["first_room"] = std::make_shared<SceneObjectGeometry>(models.at("dojo_model"), upright);
+    return scene;
+}
