@@ -38,18 +38,22 @@ LightParameters skylight()
 
 } // namespace
 
-std::unique_ptr<Scene> buildScene(Camera* camera)
+void addShowLights(LightManager& lights)
 {
-    auto scene = std::make_unique<Scene>(camera);
-    std::unordered_map<std::string, std::shared_ptr<Model>> models;
-
-    LightManager& lights = *scene->lightManager;
     lights.addPointLight(LightParameters(westLanternPosition, lanternEnergy));
     lights.addPointLight(LightParameters(eastLanternPosition, lanternEnergy));
     lights.pointLights[1].isActive = false;
     lights.pointLights[0].isActive = false;
     lights.addSpotLight(skylight());
     lights.spotLights[0].isActive = false;
+}
+
+std::unique_ptr<Scene> buildScene(Camera* camera)
+{
+    auto scene = std::make_unique<Scene>(camera);
+    std::unordered_map<std::string, std::shared_ptr<Model>> models;
+
+    addShowLights(*scene->lightManager);
 
     models["dojo_model"] = std::make_shared<Model>(dojoModelPath);
     const glm::mat4 upright = glm::rotate(glm::mat4(1.0f), zUpToYUp, glm::vec3(1.0f, 0.0f, 0.0f));

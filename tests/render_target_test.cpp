@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <glm/vec4.hpp>
+
+#include "app/Globals.h"
+#include "render/RenderTarget.h"
+#include "support/GlTestContext.h"
+#include "support/StdoutCapture.h"
+
+namespace {
+
+constexpr std::uint32_t targetWidth = 96;
+constexpr std::uint32_t targetHeight = 64;
+
+class RenderTargets : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        screenWidth = targetWidth;
+        screenHeight = targetHeight;
+        msaaSamples = 4;
+    }
+
+    static GLint textureLevelParameter(GLenum target, GLuint texture, GLenum parameter)
+    {
+        glBindTexture(target, texture);
+        GLint value = 0;
+        glGetTexLevelParameteriv(target, 0, parameter, &value);
+        glBindTexture(target, 0);
+        return value;
+    }
+
+    static GLint attachmentParameter(GLuint fbo, GLenum attachment, GLenum parameter)
+    {
+        GLint value = 0;
+        glGetNamedFramebufferAttachmentParameteriv(fbo, attachment, parameter, &value);
+        return value;
+    }
+
+    static std::vector<GLint> drawBuffers(GLuint fbo)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        std::vector<GLint> buffers;
+        for (int i = 0; i < 4; ++i) {
+            GLint buffer = 0;
+            glGetIntegerv(GL_DRAW_BUFFER0 + i, &buffer);
+            buffers.push_back(buffer);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return buffers;
+    }
+};
+
+TEST_F(RenderTargets, SceneTargetHasThreeMultisampledColoursAndADepthTexture)
+{
+    glClearColor(0.7f, 0.2f, 0.3f, 1.0f);
+    StdoutCapture output;
+    RenderTarget target(3, true, true);
+    EXPECT_EQ(output.text(), "");
+    EXPECT_TRUE(target.multisampled);
+    EXPECT_EQ(target.width, 96);
+    EXPECT_EQ(target.height, 64);
+    ASSERT_EQ(target.colorTextures.size(), 3u);
+    for (unsigned i = 0; i < 3; ++i) {
+        const GLuint texture = target.colorTextures[i];
+        EXPECT_EQ(textureLevelParameter(GL_TEXTURE_2D_MULTISAMPLE, texture, GL_TEXTURE_SAMPLES), 4);
+        EXPECT_EQ(textureLevelParameter(GL_TEXTURE_2D_MULTISAMPLE, texture, GL_TEXTURE_WIDTH), 96);
+        EXPECT_EQ(attachmentParameter(target.fbo, GL_COLOR_ATTACHMENT0 + i, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+                  static_cast<GLint>(texture));
+    }
+    EXPECT_EQ(textureLevelParameter(GL_TEXTURE_2D_MULTISAMPLE, target.depthTexture, GL_TEXTURE_SAMPLES), 4);
+    EXPECT_GT(textureLevelParameter(GL_TEXTURE_2D_MULTISAMPLE, target.depthTexture, GL_TEXTURE_DEPTH_SIZE), 0);
+    EXPECT_EQ(attachmentParameter(target.fbo, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE),
+              GL_TEXTURE);
+    EXPECT_EQ(drawBuffers(target.fbo),
+              (std::vector<GLint>{GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2, GL_NONE}));
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_FLOAT_EQ(clear[0], 0.1f);
+    EXPECT_FLOAT_EQ(clear[1], 0.1f);
+    EXPECT_FLOAT_EQ(clear[3], 1.0f);
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+}
+
+TEST_F(RenderTargets, ContourTargetUsesAMultisampledDepthRenderbuffer)
+{
+    RenderTarget target(1, false, true);
+    EXPECT_EQ(attachmentParameter(target.fbo, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE),
+              GL_RENDERBUFFER);
+    const GLuint renderbuffer = static_cast<GLuint>(
+        attachmentParameter(target.fbo, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME));
+    GLint samples = 0;
+    GLint format = 0;
+    glGetNamedRenderbufferParameteriv(renderbuffer, GL_RENDERBUFFER_SAMPLES, &samples);
+    glGetNamedRenderbufferParameteriv(renderbuffer, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(samples, 4);
+    EXPECT_EQ(format, GL_DEPTH_COMPONENT32);
+    EXPECT_EQ(drawBuffers(target.fbo), (std::vector<GLint>{GL_COLOR_ATTACHMENT0, GL_NONE, GL_NONE, GL_NONE}));
+}
+
+TEST_F(RenderTargets, DefaultTargetIsSingleSampleLinearAndClamped)
+{
+    RenderTarget target;
+    EXPECT_FALSE(target.multisampled);
+    ASSERT_EQ(target.colorTextures.size(), 1u);
+    const GLuint texture = target.colorTextures[0];
+    EXPECT_EQ(textureLevelParameter(GL_TEXTURE_2D, texture, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint value = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+    EXPECT_EQ(value, GL_LINEAR);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
+    EXPECT_EQ(value, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const GLuint renderbuffer = static_cast<GLuint>(
+        attachmentParameter(target.fbo, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME));
+    GLint samples = -1;
+    glGetNamedRenderbufferParameteriv(renderbuffer, GL_RENDERBUFFER_SAMPLES, &samples);
+    EXPECT_EQ(samples, 0);
+    EXPECT_EQ(glCheckNamedFramebufferStatus(target.fbo, GL_FRAMEBUFFER),
+              static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+}
+
+TEST_F(RenderTargets, SingleSampleDepthTextureClampsToAWhiteBorder)
+{
+    RenderTarget target(0, true, false);
+    glBindTexture(GL_TEXTURE_2D, target.depthTexture);
+    GLint value = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
+    EXPECT_EQ(value, GL_CLAMP_TO_BORDER);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+    EXPECT_EQ(value, GL_NEAREST);
+    GLfloat border[4] = {};
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    EXPECT_EQ(glm::vec4(border[0], border[1], border[2], border[3]), glm::vec4(1.0f));
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+TEST_F(RenderTargets, SampleCountsTheDriverRefusesAreReportedOncePerTarget)
+{
+    // llvmpipe offers at most 4 samples; the built-in default asks for 16.
+    msaaSamples = 16;
+    StdoutCapture output;
+    RenderTarget scene(3, true, true);
+    RenderTarget contour(1, false, true);
+    RenderTarget plain;
+    EXPECT_EQ(output.text(), "ERROR - FRAMEBUFFER is not completed!\nERROR - FRAMEBUFFER is not completed!\n");
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+} // namespace
