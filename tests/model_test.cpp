@@ -360,6 +360,23 @@ TEST_F(ModelTest, DrawSkipsTheMaterialOfANeighbourAndDrawsTransparentMeshesLast)
     EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+TEST_F(ModelTest, DisabledMeshIsNotDrawnAndLeavesNoMaterialForItsNeighbour)
+{
+    const auto model = import(colladaDocument({colourMaterial("A", 0.1f), colourMaterial("B", 0.2f)},
+                                              {triangleMesh("b0", "B", 0), triangleMesh("a1", "A", 1),
+                                               triangleMesh("a2", "A", 2)}));
+    ASSERT_EQ(meshNames(*model), (std::vector<std::string>{"b0", "a1", "a2"}));
+    model->meshes[0].material.shininess = 3.0f;
+    model->meshes[1].material.shininess = 5.0f;
+    model->meshes[2].material.shininess = 7.0f;
+    model->meshes[1].enabled = false;
+
+    const std::vector<DrawRecord> draws = drawAndLog(*model, bigBox());
+    EXPECT_EQ(drawnTags(draws), (std::vector<float>{0, 2}));
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[1].shininess, 7.0f) << "a2 sets up its own material, not b0's";
+}
+
 TEST_F(ModelTest, OpaqueOnlyModelLeavesBlendingAlone)
 {
     const auto model = import(colladaDocument({colourMaterial("A", 0.1f)}, {triangleMesh("a", "A", 1)}));

@@ -192,7 +192,9 @@ void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, con
             transparent.push_back(i);
             continue;
         }
-        if (isCulled(mesh, planes, objectToWorld))
+        // A disabled mesh sets up no material, so it must not count as the
+        // last material either.
+        if (!mesh.enabled || isCulled(mesh, planes, objectToWorld))
             continue;
         if (mesh.material.id == lastMaterial) {
             // The previous mesh's material set-up is still in force.
