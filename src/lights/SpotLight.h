@@ -11,8 +11,7 @@
 
 #include "camera/Frustum.h"
 #include "lights/Light.h"
-
-class SLParticleSystem;
+#include "lights/SLParticleSystem.h"
 
 // Edge length in texels of a spot light's shadow map.
 constexpr int spotShadowMapSize = 1024;

@@ -1,0 +1,273 @@
+// MainShader against the real driver: consumer registration, and the light
+// uniforms that uploadLightUniforms leaves in a real program (read back with
+// glGetUniform*), the depth maps bound to units 0 ... light count - 1, and
+// the flag cycle that sends the full set only after lights changed. The scene
+// program here is a small stand-in that declares the same light uniforms and
+// uses all of them; the lights' setPosition is checked against it too.
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <gtest/gtest.h>
+
+#include "camera/Camera.h"
+#include "lights/LightManager.h"
+#include "shaders/MainShader.h"
+#include "support/GlTestContext.h"
+#include "support/StdoutCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const char* const sceneVertexSource = R"(#version 440 core
+layout (location = 0) in vec3 position;
+uniform mat4 viewProjection;
+void main() { gl_Position = viewProjection * vec4(position, 1.0); }
+)";
+
+// Declares the light interface with the light-count placeholders and folds
+// every uniform into the output so none is optimised away.
+const char* const sceneFragmentSource = R"(#version 440 core
+struct SpotLight {
+    vec3 direction; float cutOff; float outerCutOff; vec3 energy; vec3 position;
+    float constant; float linear; float quadratic; float bias; bool isActive;
+};
+struct PointLight {
+    vec3 energy; vec3 position; float constant; float linear; float quadratic; float bias;
+    bool isActive;
+};
+uniform SpotLight spotLights[**%%SPOT_LIGHT_COUNT%%**];
+uniform PointLight pointLights[**%%POINT_LIGHT_COUNT%%**];
+uniform sampler2DShadow spotLightsDepthMaps[**%%SPOT_LIGHT_COUNT%%**];
+uniform samplerCube pointLightsDepthMaps[**%%POINT_LIGHT_COUNT%%**];
+uniform mat4 lightSpaceMatrix[**%%SPOT_LIGHT_COUNT%%**];
+uniform float far_plane;
+uniform vec3 viewPos;
+out vec4 colour;
+void main()
+{
+    vec4 sum = vec4(viewPos, far_plane);
+    for (int i = 0; i < **%%SPOT_LIGHT_COUNT%%**; ++i) {
+        SpotLight s = spotLights[i];
+        sum.xyz += s.direction + s.energy + s.position;
+        sum.w += s.cutOff + s.outerCutOff + s.constant + s.linear + s.quadratic + s.bias
+                 + float(s.isActive);
+        sum += lightSpaceMatrix[i] * vec4(1.0);
+        sum.w += texture(spotLightsDepthMaps[i], vec3(0.5, 0.5, 0.5));
+    }
+    for (int j = 0; j < **%%POINT_LIGHT_COUNT%%**; ++j) {
+        PointLight p = pointLights[j];
+        sum.xyz += p.energy + p.position;
+        sum.w += p.constant + p.linear + p.quadratic + p.bias + float(p.isActive);
+        sum.w += texture(pointLightsDepthMaps[j], vec3(1.0, 0.0, 0.0)).r;
+    }
+    colour = sum;
+}
+)";
+
+constexpr float degreesToRadians = 0.017453292f;
+
+class MainShaderTest : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        manager = std::make_unique<LightManager>();
+        LightParameters spot({6.95f, 17.0f, 10.0f}, {1.0f, 1.0f, 1.0f});
+        spot.direction = {-0.54f, -0.83f, -0.09f};
+        manager->addPointLight(LightParameters({-10.9087f, 4.79055f, -1.31333f}, {1.0f, 0.9f, 0.9f}));
+        manager->addPointLight(LightParameters({10.4277f, 4.78483f, -0.128228f}, {1.0f, 0.9f, 0.9f}));
+        manager->addSpotLight(spot);
+
+        folder.write("assets/shaders/basicShader_vs.txt", sceneVertexSource);
+        folder.write("assets/shaders/basicShader_fs.txt", sceneFragmentSource);
+        {
+            WorkingDirectory inFolder(folder.path());
+            StdoutCapture capture;
+            shader = std::make_unique<MainShader>(*manager);
+            ASSERT_EQ(capture.text(), "") << "the stand-in scene program must build";
+        }
+
+        camera = std::make_unique<Camera>(16.0f / 9.0f, 0.1f, 120.0f);
+        camera->position = {1.0f, 2.0f, 3.0f};
+        camera->view = glm::lookAt(camera->position, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    }
+
+    GLint location(const std::string& name) const
+    {
+        return glGetUniformLocation(shader->programId, name.c_str());
+    }
+    float uniformFloat(const std::string& name) const
+    {
+        float value = NAN;
+        glGetUniformfv(shader->programId, location(name), &value);
+        return value;
+    }
+    int uniformInt(const std::string& name) const
+    {
+        int value = -7;
+        glGetUniformiv(shader->programId, location(name), &value);
+        return value;
+    }
+    glm::vec3 uniformVec3(const std::string& name) const
+    {
+        glm::vec3 value{NAN};
+        glGetUniformfv(shader->programId, location(name), glm::value_ptr(value));
+        return value;
+    }
+    glm::mat4 uniformMat4(const std::string& name) const
+    {
+        glm::mat4 value{NAN};
+        glGetUniformfv(shader->programId, location(name), glm::value_ptr(value));
+        return value;
+    }
+    GLuint boundTexture(int unit, GLenum binding) const
+    {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        GLint name = 0;
+        glGetIntegerv(binding, &name);
+        return static_cast<GLuint>(name);
+    }
+
+    TempDir folder;
+    std::unique_ptr<LightManager> manager;
+    std::unique_ptr<MainShader> shader;
+    std::unique_ptr<Camera> camera;
+};
+
+TEST_F(MainShaderTest, RegistersAsTheFirstConsumer)
+{
+    EXPECT_EQ(shader->lightSlot, 0);
+    ASSERT_EQ(manager->consumerUpdateFlags.size(), 1u);
+    EXPECT_TRUE(manager->consumerUpdateFlags[0]);
+    EXPECT_EQ(manager->registerConsumer(), 1);
+    EXPECT_TRUE(manager->consumerUpdateFlags[1]);
+}
+
+TEST_F(MainShaderTest, FullUploadSendsEveryLightValue)
+{
+    shader->uploadLightUniforms(*manager, *camera);
+    EXPECT_EQ(currentProgram, shader->programId);
+
+    const SpotLight& spot = manager->spotLights[0];
+    EXPECT_EQ(uniformVec3("spotLights[0].direction"), spot.parameters.direction);
+    EXPECT_NEAR(uniformFloat("spotLights[0].cutOff"), 0.990268f, 1e-6f);
+    EXPECT_NEAR(uniformFloat("spotLights[0].outerCutOff"), 0.939693f, 1e-6f);
+    EXPECT_EQ(uniformVec3("spotLights[0].energy"), glm::vec3(1.0f));
+    EXPECT_EQ(uniformVec3("spotLights[0].position"), glm::vec3(6.95f, 17.0f, 10.0f));
+    EXPECT_EQ(uniformFloat("spotLights[0].constant"), 1.0f);
+    EXPECT_EQ(uniformFloat("spotLights[0].linear"), 0.0005f);
+    EXPECT_EQ(uniformFloat("spotLights[0].quadratic"), 0.00005f);
+    EXPECT_EQ(uniformFloat("spotLights[0].bias"), 0.000013f);
+    EXPECT_EQ(uniformInt("spotLightsDepthMaps[0]"), 0);
+    EXPECT_EQ(uniformMat4("lightSpaceMatrix[0]"), spot.lightSpaceMatrix);
+
+    for (int j = 0; j < 2; ++j) {
+        SCOPED_TRACE(j);
+        const std::string prefix = "pointLights[" + std::to_string(j) + "].";
+        const LightParameters& p = manager->pointLights[j].parameters;
+        EXPECT_EQ(uniformVec3(prefix + "energy"), glm::vec3(1.0f, 0.9f, 0.9f));
+        EXPECT_EQ(uniformVec3(prefix + "position"), p.position);
+        EXPECT_EQ(uniformFloat(prefix + "constant"), 1.0f);
+        EXPECT_EQ(uniformFloat(prefix + "linear"), 0.01f);
+        EXPECT_EQ(uniformFloat(prefix + "quadratic"), 0.0031f);
+        EXPECT_EQ(uniformFloat(prefix + "bias"), 0.2f);
+        EXPECT_EQ(uniformInt("pointLightsDepthMaps[" + std::to_string(j) + "]"), 1 + j);
+    }
+    EXPECT_EQ(uniformFloat("far_plane"), 100.0f);
+    EXPECT_FALSE(manager->consumerUpdateFlags[0]);
+}
+
+TEST_F(MainShaderTest, DepthMapsOnUnitsZeroToLightCountMinusOne)
+{
+    shader->uploadLightUniforms(*manager, *camera);
+    EXPECT_EQ(manager->lightCount, 3);
+    EXPECT_EQ(boundTexture(0, GL_TEXTURE_BINDING_2D), manager->spotLights[0].depthMap);
+    EXPECT_EQ(boundTexture(1, GL_TEXTURE_BINDING_CUBE_MAP), manager->pointLights[0].depthMap);
+    EXPECT_EQ(boundTexture(2, GL_TEXTURE_BINDING_CUBE_MAP), manager->pointLights[1].depthMap);
+}
+
+TEST_F(MainShaderTest, PerFramePartIsSentEveryCall)
+{
+    manager->pointLights[1].isActive = false;
+    shader->uploadLightUniforms(*manager, *camera);
+    EXPECT_EQ(uniformInt("spotLights[0].isActive"), 1);
+    EXPECT_EQ(uniformInt("pointLights[0].isActive"), 1);
+    EXPECT_EQ(uniformInt("pointLights[1].isActive"), 0);
+    // A dark light keeps its map bound and its values sent.
+    EXPECT_EQ(uniformFloat("pointLights[1].bias"), 0.2f);
+
+    manager->spotLights[0].isActive = false;
+    manager->pointLights[1].isActive = true;
+    camera->position = {-4.0f, 5.0f, 6.0f};
+    camera->view = glm::lookAt(camera->position, glm::vec3(1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    shader->uploadLightUniforms(*manager, *camera);
+    EXPECT_EQ(uniformInt("spotLights[0].isActive"), 0);
+    EXPECT_EQ(uniformInt("pointLights[1].isActive"), 1);
+    EXPECT_EQ(uniformVec3("viewPos"), glm::vec3(-4.0f, 5.0f, 6.0f));
+    // "viewProjection" is used by the vertex stage of the stand-in.
+    EXPECT_EQ(uniformMat4("viewProjection"), camera->projection * camera->view);
+}
+
+TEST_F(MainShaderTest, FullSetOnlyWhileTheFlagIsSet)
+{
+    const int volumetricSlot = manager->registerConsumer();
+    shader->uploadLightUniforms(*manager, *camera);
+    ASSERT_FALSE(manager->consumerUpdateFlags[0]);
+
+    // A value changed behind the upload's back survives an upload with the
+    // flag clear: only the per-frame part went out.
+    const glm::vec3 marker{7.0f, 8.0f, 9.0f};
+    glUniform3fv(location("spotLights[0].energy"), 1, glm::value_ptr(marker));
+    shader->uploadLightUniforms(*manager, *camera);
+    EXPECT_EQ(uniformVec3("spotLights[0].energy"), marker);
+
+    manager->invalidateUniforms();
+    EXPECT_TRUE(manager->consumerUpdateFlags[0]);
+    EXPECT_TRUE(manager->consumerUpdateFlags[volumetricSlot]);
+    shader->uploadLightUniforms(*manager, *camera);
+    EXPECT_EQ(uniformVec3("spotLights[0].energy"), glm::vec3(1.0f));
+    EXPECT_FALSE(manager->consumerUpdateFlags[0]);
+    // The other consumer keeps its flag until it uploads itself.
+    EXPECT_TRUE(manager->consumerUpdateFlags[volumetricSlot]);
+}
+
+TEST_F(MainShaderTest, LightSetPositionSendsToTheGivenProgram)
+{
+    // The index counters are process-wide and other tests built lights
+    // before: give the lights the slots the stand-in program has.
+    manager->pointLights[1].index = 1;
+    manager->spotLights[0].index = 0;
+    manager->pointLights[1].shadowDirty = false;
+    manager->consumerUpdateFlags[0] = false;
+    manager->pointLights[1].setPosition({1.5f, 2.5f, 3.5f}, *shader);
+    EXPECT_EQ(currentProgram, shader->programId);
+    EXPECT_EQ(uniformVec3("pointLights[1].position"), glm::vec3(1.5f, 2.5f, 3.5f));
+    EXPECT_TRUE(manager->pointLights[1].shadowDirty);
+    EXPECT_TRUE(manager->consumerUpdateFlags[0]);
+    // The cube-face matrices follow the light.
+    const glm::vec4 faceCentre = manager->pointLights[1].shadowMatrices[0] *
+                                 glm::vec4(2.5f, 2.5f, 3.5f, 1.0f); // 1 unit along +X
+    EXPECT_NEAR(faceCentre.x / faceCentre.w, 0.0f, 1e-5f);
+    EXPECT_NEAR(faceCentre.y / faceCentre.w, 0.0f, 1e-5f);
+
+    SpotLight& spot = manager->spotLights[0];
+    spot.shadowDirty = false;
+    manager->consumerUpdateFlags[0] = false;
+    const float innerBefore = spot.particles->innerCos;
+    spot.setPosition({0.0f, 12.0f, 0.0f}, *shader);
+    EXPECT_EQ(uniformVec3("spotLights[0].position"), glm::vec3(0.0f, 12.0f, 0.0f));
+    EXPECT_TRUE(spot.shadowDirty);
+    EXPECT_TRUE(manager->consumerUpdateFlags[0]);
+    EXPECT_EQ(spot.viewMatrix, glm::lookAt(glm::vec3(0.0f, 12.0f, 0.0f),
+                                           glm::vec3(0.0f, 12.0f, 0.0f) + spot.parameters.direction,
+                                           glm::vec3(0.0f, 1.0f, 0.0f)));
+    // Neither the dust nor the culling frustum follow setPosition.
+    EXPECT_EQ(spot.particles->position, glm::vec3(6.95f, 17.0f, 10.0f));
+    EXPECT_EQ(spot.particles->innerCos, innerBefore);
+}
+
+} // namespace
