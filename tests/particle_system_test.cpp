@@ -198,6 +198,13 @@ TEST_F(ParticleSystemTest, RandomsAndRotationSentEachUpdate)
         EXPECT_GE(randoms[3], -0.2f);
         EXPECT_LE(randoms[3], 0.2f);
     }
+    glm::vec3 lightDir{NAN}, lightPos{NAN};
+    glGetUniformfv(updateProgram(), glGetUniformLocation(updateProgram(), "lightDir"), &lightDir.x);
+    glGetUniformfv(updateProgram(), glGetUniformLocation(updateProgram(), "lightPos"), &lightPos.x);
+    EXPECT_EQ(lightDir, system->direction);
+    EXPECT_EQ(lightPos, lampPosition);
+    EXPECT_EQ(uniformFloat(updateProgram(), "cutOff"), system->spawnCos);
+
     float rotation[9] = {};
     glGetUniformfv(updateProgram(), glGetUniformLocation(updateProgram(), "dirRot"), rotation);
     const glm::vec3 turnedZ{rotation[6], rotation[7], rotation[8]}; // third column
@@ -408,6 +415,27 @@ TEST_F(ParticleRenderTest, DustShowsInLitAndHatchedImagesOnly)
     GLboolean depthWrites = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     EXPECT_EQ(depthWrites, GL_TRUE);
+}
+
+TEST_F(ParticleRenderTest, RenderSendsTheConeOfTheMoment)
+{
+    system->update(frameTime);
+    system->innerCos = 0.995f; // as a flickering light pushes it
+    system->outerCos = 0.9f;
+    system->power = 0.7f;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    system->render(viewProjection());
+    const GLuint program = manager->particleRenderShader.programId;
+    EXPECT_EQ(currentProgram, program);
+    EXPECT_FLOAT_EQ(uniformFloat(program, "iC"), 0.995f);
+    EXPECT_FLOAT_EQ(uniformFloat(program, "cutOff"), 0.9f);
+    EXPECT_FLOAT_EQ(uniformFloat(program, "lightPower"), 0.7f);
+    glm::mat4 vp{0.0f};
+    glGetUniformfv(program, glGetUniformLocation(program, "VP"), &vp[0][0]);
+    EXPECT_EQ(vp, viewProjection());
+    // The update pass keeps the cone the dust was created with.
+    system->update(frameTime);
+    EXPECT_FLOAT_EQ(uniformFloat(updateProgram(), "cutOff"), system->spawnCos);
 }
 
 TEST_F(ParticleRenderTest, DarkLightDrawsNoDust)
