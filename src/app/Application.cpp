@@ -9,6 +9,7 @@
 #include "app/Gl.h"
 #include "app/GlLoader.h"
 #include "app/Globals.h"
+#include "capture/PassProfiler.h"
 #include "render/Scene.h"
 #include "scene/SceneAssembly.h"
 
@@ -47,13 +48,14 @@ float secondsNow()
 
 } // namespace
 
-bool openMainWindow()
+bool openMainWindow(bool visible)
 {
     if (!glfwInit()) {
         std::printf("failed to initialize GLFW.\n");
         return false;
     }
     setWindowHints();
+    glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
     // Always windowed at first; the monitor is chosen once callbacks are set.
     mainWindow = glfwCreateWindow(static_cast<int>(screenWidth), static_cast<int>(screenHeight), windowTitle,
                                   nullptr, nullptr);
@@ -118,9 +120,13 @@ void runFrame(Demo& demo, float frameDeltaTime)
     glfwGetCursorPos(mainWindow, &cursorX, &cursorY);
     demo.camera->processMouse(cursorX, cursorY);
     demo.camera->processKeyboard(mainWindow);
-    demo.camera->update();
-    activeScene->update();
+    {
+        const PassScope timing(passNames::update, PassClock::cpu);
+        demo.camera->update();
+        activeScene->update();
+    }
 
+    const PassScope timing(passNames::submit, PassClock::cpu);
     // The scene's shadow passes change the viewport; the frame always uses
     // the configured size, whatever the framebuffer's actual size.
     glViewport(0, 0, static_cast<GLsizei>(screenWidth), static_cast<GLsizei>(screenHeight));

@@ -24,7 +24,8 @@ struct Demo {
 
 // Initialises GLFW, creates the window with its 4.4 core context and loads
 // GL. Prints the failure line and returns false when start-up cannot go on.
-bool openMainWindow();
+// The capture tool renders into a hidden window.
+bool openMainWindow(bool visible = true);
 // Global GL state, callbacks, cursor mode and monitor of the main window.
 void prepareMainWindow();
 // The camera, the overlay and the loading of the scene.

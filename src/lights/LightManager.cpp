@@ -2,6 +2,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "capture/PassProfiler.h"
 #include "scene/SceneObject.h"
 
 namespace {
@@ -62,6 +63,7 @@ void LightManager::renderShadowMaps(const SceneObjectMap& objects)
     for (PointLight& light : pointLights) {
         if (!light.shadowDirty)
             continue;
+        const PassScope timing(passNames::shadow);
         light.prepareShadowPass(omniDepthShader);
         for (const auto& entry : objects)
             entry.second->drawGeometry(omniDepthShader);
@@ -72,6 +74,7 @@ void LightManager::renderShadowMaps(const SceneObjectMap& objects)
     for (SpotLight& light : spotLights) {
         if (!light.shadowDirty)
             continue;
+        const PassScope timing(passNames::shadow);
         light.prepareShadowPass(depthShader);
         for (const auto& entry : objects)
             entry.second->drawDepth(depthShader, light.frustum.planes, identity);

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "camera/Camera.h"
+#include "capture/PassProfiler.h"
 #include "content/Mesh.h"
 #include "lights/SLParticleSystem.h"
 #include "render/FullScreenQuad.h"
@@ -63,8 +64,11 @@ void Scene::update()
     }
 
     // The dust drifts with the frame time, whether or not a step ran.
-    for (SpotLight& light : lightManager->spotLights)
-        light.particles->update(deltaTime);
+    {
+        const PassScope timing(passNames::particles);
+        for (SpotLight& light : lightManager->spotLights)
+            light.particles->update(deltaTime);
+    }
     mainShader->uploadLightUniforms(*lightManager, *camera);
 }
 
@@ -114,6 +118,7 @@ void Scene::render()
 
 void Scene::renderScenePass()
 {
+    const PassScope timing(passNames::scene);
     bindTarget(sceneTarget);
     const glm::mat4 identity(1.0f);
     for (auto& [name, object] : objects)
@@ -122,6 +127,7 @@ void Scene::renderScenePass()
 
 void Scene::renderParticlePass()
 {
+    const PassScope timing(passNames::particles);
     const glm::mat4 viewProjection = camera->projection * camera->view;
     for (SpotLight& light : lightManager->spotLights)
         if (light.isActive && light.particlesEnabled)
@@ -133,10 +139,14 @@ void Scene::renderParticlePass()
 
 void Scene::renderVolumetricPasses()
 {
-    volumetricLighting->prepare(*lightManager, *camera, sceneTarget.depthTexture);
-    bindTarget(volumetricTarget);
-    drawQuad();
+    {
+        const PassScope timing(passNames::volumetric);
+        volumetricLighting->prepare(*lightManager, *camera, sceneTarget.depthTexture);
+        bindTarget(volumetricTarget);
+        drawQuad();
+    }
 
+    const PassScope timing(passNames::blur);
     blurShader.use();
     bindSampler(blurShader, "u_texture", 0, GL_TEXTURE_2D, volumetricTarget.colorTextures[0]);
     blurShader.setVec2("dir", verticalBlur);
@@ -151,6 +161,7 @@ void Scene::renderVolumetricPasses()
 
 void Scene::renderContourPass()
 {
+    const PassScope timing(passNames::contour);
     contourShader.use();
     bindSampler(contourShader, "depthInformation", 0, GL_TEXTURE_2D_MULTISAMPLE, sceneTarget.depthTexture);
     bindSampler(contourShader, "normalInformation", 1, GL_TEXTURE_2D_MULTISAMPLE, sceneTarget.colorTextures[2]);
@@ -162,6 +173,7 @@ void Scene::renderContourPass()
 
 void Scene::renderCombinePass()
 {
+    const PassScope timing(passNames::combine);
     combineShader.use();
     bindSampler(combineShader, "normalTexRender", litImageUnit, GL_TEXTURE_2D_MULTISAMPLE,
                 sceneTarget.colorTextures[0]);

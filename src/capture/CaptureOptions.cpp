@@ -1,0 +1,250 @@
+#include "capture/CaptureOptions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// Limits that keep a request within what GL targets and the encoder accept.
+constexpr int minimumSide = 16;     // below this the blur and contour kernels see nothing
+constexpr int maximumSide = 8192;   // the largest texture size drivers commonly offer
+constexpr int maximumSamples = 16;  // the demo's own configuration maximum
+constexpr int maximumFrameRate = 240;
+
+const char* const mp4Extension = ".mp4";
+
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    if (text.size() < suffix.size())
+        return false;
+    return std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+std::optional<long> parseInteger(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0')
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseSeconds(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Reads "WIDTHxHEIGHT".
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    const std::size_t cross = text.find('x');
+    if (cross == std::string::npos)
+        return false;
+    const auto w = parseInteger(text.substr(0, cross));
+    const auto h = parseInteger(text.substr(cross + 1));
+    if (!w || !h || *w < minimumSide || *h < minimumSide || *w > maximumSide || *h > maximumSide)
+        return false;
+    width = static_cast<int>(*w);
+    height = static_cast<int>(*h);
+    return true;
+}
+
+bool parseTimeList(const std::string& text, std::vector<double>& times)
+{
+    times.clear();
+    std::stringstream items(text);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        const auto seconds = parseSeconds(item);
+        if (!seconds || *seconds <= 0.0)
+            return false;
+        times.push_back(*seconds);
+    }
+    if (times.empty() || text.back() == ',')
+        return false;
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return true;
+}
+
+// Each option: its value check, writing into the options; returns an error
+// text or an empty string.
+using OptionHandler = std::function<std::string(const std::string&, CaptureOptions&)>;
+
+const std::map<std::string, OptionHandler>& valueOptions()
+{
+    static const std::map<std::string, OptionHandler> handlers = {
+        {"--size", [](const std::string& value, CaptureOptions& o) -> std::string {
+             if (!parseSize(value, o.width, o.height))
+                 return "--size wants WIDTHxHEIGHT, each " + std::to_string(minimumSide) + " to " +
+                        std::to_string(maximumSide) + ", got '" + value + "'";
+             return {};
+         }},
+        {"--samples", [](const std::string& value, CaptureOptions& o) -> std::string {
+             const auto samples = parseInteger(value);
+             if (!samples || *samples < 1 || *samples > maximumSamples)
+                 return "--samples wants 1 to " + std::to_string(maximumSamples) + ", got '" + value + "'";
+             o.samples = static_cast<int>(*samples);
+             return {};
+         }},
+        {"--fps", [](const std::string& value, CaptureOptions& o) -> std::string {
+             const auto rate = parseInteger(value);
+             if (!rate || *rate < 1 || *rate > maximumFrameRate)
+                 return "--fps wants 1 to " + std::to_string(maximumFrameRate) + ", got '" + value + "'";
+             o.framesPerSecond = static_cast<int>(*rate);
+             return {};
+         }},
+        {"--from", [](const std::string& value, CaptureOptions& o) -> std::string {
+             const auto seconds = parseSeconds(value);
+             if (!seconds || *seconds < 0.0)
+                 return "--from wants show seconds of 0 or more, got '" + value + "'";
+             o.from = *seconds;
+             return {};
+         }},
+        {"--to", [](const std::string& value, CaptureOptions& o) -> std::string {
+             const auto seconds = parseSeconds(value);
+             if (!seconds || *seconds <= 0.0)
+                 return "--to wants show seconds above 0, got '" + value + "'";
+             o.to = *seconds;
+             return {};
+         }},
+        {"--at", [](const std::string& value, CaptureOptions& o) -> std::string {
+             if (!parseTimeList(value, o.stillTimes))
+                 return "--at wants show seconds above 0, separated by commas, got '" + value + "'";
+             return {};
+         }},
+        {"--preroll-step", [](const std::string& value, CaptureOptions& o) -> std::string {
+             const auto seconds = parseSeconds(value);
+             if (!seconds || *seconds <= 0.0)
+                 return "--preroll-step wants seconds above 0, got '" + value + "'";
+             o.prerollStep = *seconds;
+             return {};
+         }},
+        {"--output", [](const std::string& value, CaptureOptions& o) -> std::string {
+             if (value.empty())
+                 return "--output wants a path";
+             o.output = value;
+             return {};
+         }},
+    };
+    return handlers;
+}
+
+std::string checkCombination(const CaptureOptions& options)
+{
+    if (!options.stillTimes.empty()) {
+        if (options.outputKind() == OutputKind::mp4Video)
+            return "--at writes PNG stills: give a folder as --output, not an .mp4 file";
+        if (options.to || options.from != 0.0)
+            return "--at and --from/--to exclude each other";
+        return {};
+    }
+    if (options.to && *options.to <= options.from)
+        return "--to must lie after --from";
+    return {};
+}
+
+} // namespace
+
+OutputKind CaptureOptions::outputKind() const
+{
+    return endsWith(output, mp4Extension) ? OutputKind::mp4Video : OutputKind::pngFrames;
+}
+
+ParsedOptions parseCaptureOptions(const std::vector<std::string>& arguments)
+{
+    ParsedOptions parsed;
+    CaptureOptions& options = parsed.options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "-h" || argument == "--help") {
+            options.helpRequested = true;
+            continue;
+        }
+        if (argument == "--no-progress") {
+            options.showProgress = false;
+            continue;
+        }
+
+        std::string name = argument;
+        std::optional<std::string> value;
+        const std::size_t equals = argument.find('=');
+        if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        if (name == "-o")
+            name = "--output";
+        const auto handler = valueOptions().find(name);
+        if (handler == valueOptions().end()) {
+            parsed.error = "unknown option '" + argument + "'";
+            return parsed;
+        }
+        if (!value) {
+            if (i + 1 >= arguments.size()) {
+                parsed.error = name + " needs a value";
+                return parsed;
+            }
+            value = arguments[++i];
+        }
+        parsed.error = handler->second(*value, options);
+        if (!parsed.ok())
+            return parsed;
+    }
+    if (!options.helpRequested)
+        parsed.error = checkCombination(options);
+    return parsed;
+}
+
+std::string captureUsage(const std::string& programName)
+{
+    return "Usage: " + programName + " [options]\n"
+           "Plays the ombral show at a fixed time step, without a window or display, and\n"
+           "writes its frames: PNG files, single stills, or an MP4 video with the music.\n"
+           "Run it where the demo runs: assets/ and models/scene/ are read from the\n"
+           "working directory. Without DISPLAY it starts its own Xvfb.\n"
+           "\n"
+           "Options:\n"
+           "  -o, --output PATH      a folder for PNG frames (frame_00000.png, ...), or a\n"
+           "                         file ending in .mp4 for a video with the music track\n"
+           "                         (needs Debian's ffmpeg); default: capture\n"
+           "      --from SECONDS     start of the show range; the first frame shows\n"
+           "                         FROM + 1/FPS (default 0)\n"
+           "      --to SECONDS       end of the range, the time of the last frame\n"
+           "                         (default: the end of the show)\n"
+           "      --at T1,T2,...     only single PNG stills at these show times\n"
+           "                         (at_T.png in the output folder)\n"
+           "      --fps N            frames per second, the fixed time step (default 30)\n"
+           "      --size WxH         frame size in pixels (default 1280x720)\n"
+           "      --samples N        multisample count (default 4)\n"
+           "      --preroll-step S   time step for playing the show up to the first\n"
+           "                         frame (default: the frame step; a coarser step is\n"
+           "                         faster but not frame-identical to a full run)\n"
+           "      --no-progress      no progress bar\n"
+           "  -h, --help             this text\n"
+           "\n"
+           "At the end a table gives the time of each render pass (GPU timer queries)\n"
+           "and of the CPU update and submission, per frame, over the written frames.\n"
+           "\n"
+           "Examples:\n"
+           "  " + programName + " -o show.mp4\n"
+           "  " + programName + " --at 8,53,79.5 --size 640x360 -o gallery\n"
+           "  " + programName + " --from 10 --to 12 -o frames\n";
+}

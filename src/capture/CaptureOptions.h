@@ -1,0 +1,42 @@
+#pragma once
+// The capture tool's command line: what to render (a time range of the show,
+// or single frames at chosen show times), how (size, samples, frame rate)
+// and where (a folder of PNG frames or an MP4 file). GL-free.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Where the frames go, decided by the output path.
+enum class OutputKind { pngFrames, mp4Video };
+
+struct CaptureOptions {
+    int width = 1280;
+    int height = 720;
+    int samples = 4;
+    int framesPerSecond = 30;
+    double from = 0.0;                 // show seconds; the range is (from, to]
+    std::optional<double> to;          // unset: the end of the show
+    std::vector<double> stillTimes;    // --at: single frames instead of a range
+    std::optional<double> prerollStep; // unset: the frame step
+    std::string output = "capture";
+    bool showProgress = true;
+    bool helpRequested = false;
+
+    OutputKind outputKind() const;
+    double frameStep() const { return 1.0 / framesPerSecond; }
+};
+
+// The parsed options, or the reason they were refused.
+struct ParsedOptions {
+    CaptureOptions options;
+    std::string error; // empty when parsing succeeded
+    bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. Accepts "--name value" and
+// "--name=value"; the last occurrence of an option wins.
+ParsedOptions parseCaptureOptions(const std::vector<std::string>& arguments);
+
+// The --help text.
+std::string captureUsage(const std::string& programName);

@@ -1,0 +1,165 @@
+#include "capture/CaptureRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/Application.h"
+#include "capture/CaptureSession.h"
+#include "capture/FrameSchedule.h"
+#include "capture/GpuPassProfiler.h"
+#include "capture/PassTimingTable.h"
+#include "capture/PngWriter.h"
+#include "capture/ProgressBar.h"
+#include "capture/VideoEncoder.h"
+
+namespace {
+
+constexpr int exitFailure = 1;
+
+std::vector<ScheduledFrame> scheduleFor(const CaptureOptions& options)
+{
+    const double prerollStep = options.prerollStep.value_or(options.frameStep());
+    if (!options.stillTimes.empty())
+        return stillSchedule(options.stillTimes, prerollStep);
+    return rangeSchedule(options.from, options.to.value_or(showDuration()), options.frameStep(), prerollStep);
+}
+
+std::string framePath(const CaptureOptions& options, const ScheduledFrame& frame)
+{
+    char name[64];
+    if (options.stillTimes.empty())
+        std::snprintf(name, sizeof name, "frame_%05d.png", frame.outputIndex);
+    else
+        std::snprintf(name, sizeof name, "at_%07.3f.png", frame.showTime);
+    return (std::filesystem::path(options.output) / name).string();
+}
+
+VideoRequest videoRequestFor(const CaptureOptions& options, int frameCount)
+{
+    VideoRequest request;
+    request.width = options.width;
+    request.height = options.height;
+    request.framesPerSecond = options.framesPerSecond;
+    request.outputPath = options.output;
+    request.musicStart = options.from;
+    request.duration = frameCount * options.frameStep();
+    if (std::filesystem::exists(musicPath))
+        request.musicPath = musicPath;
+    else
+        std::printf("No music at %s: the video is silent\n", musicPath);
+    return request;
+}
+
+// Where the frames go: a folder of PNG files or the encoder.
+class FrameSink {
+public:
+    bool open(const CaptureOptions& options, int frameCount, std::string& error)
+    {
+        options_ = &options;
+        if (options.outputKind() == OutputKind::mp4Video) {
+            encoder_ = VideoEncoder::start(videoRequestFor(options, frameCount), error);
+            return encoder_ != nullptr;
+        }
+        std::error_code failure;
+        std::filesystem::create_directories(options.output, failure);
+        if (failure) {
+            error = "cannot create the folder " + options.output + ": " + failure.message();
+            return false;
+        }
+        return true;
+    }
+
+    bool write(const ScheduledFrame& frame, const FrameImage& image, std::string& error)
+    {
+        if (encoder_) {
+            if (!encoder_->writeFrame(image)) {
+                error = "ffmpeg stopped taking frames";
+                return false;
+            }
+            return true;
+        }
+        const std::string path = framePath(*options_, frame);
+        if (!writePng(path, image)) {
+            error = "cannot write " + path;
+            return false;
+        }
+        return true;
+    }
+
+    bool close(std::string& error) { return !encoder_ || encoder_->finish(error); }
+
+private:
+    const CaptureOptions* options_ = nullptr;
+    std::unique_ptr<VideoEncoder> encoder_;
+};
+
+int fail(const std::string& reason)
+{
+    std::fprintf(stderr, "ombral-capture: %s\n", reason.c_str());
+    return exitFailure;
+}
+
+std::string timingTitle(const CaptureOptions& options, int frames)
+{
+    return "Per-pass timing over " + std::to_string(frames) + " written frames (" + std::to_string(options.width) +
+           "x" + std::to_string(options.height) + ", " + std::to_string(options.samples) +
+           " samples), milliseconds:";
+}
+
+} // namespace
+
+int runCapture(const CaptureOptions& options)
+{
+    using Clock = std::chrono::steady_clock;
+
+    const std::vector<ScheduledFrame> schedule = scheduleFor(options);
+    int written = 0;
+    for (const ScheduledFrame& frame : schedule)
+        written += frame.written() ? 1 : 0;
+    if (written == 0)
+        return fail("the range holds no frame at this frame rate");
+
+    std::string error;
+    FrameSink sink;
+    if (!sink.open(options, written, error))
+        return fail(error);
+
+    const auto session = CaptureSession::open({options.width, options.height, options.samples}, error);
+    if (!session)
+        return fail(error);
+    // The loading lines come before the progress bar.
+    std::fflush(stdout);
+
+    GpuPassProfiler profiler;
+    PassTimingTable timings;
+    ProgressBar progress(static_cast<int>(schedule.size()), stderr, options.showProgress);
+    for (const ScheduledFrame& frame : schedule) {
+        if (!frame.written()) {
+            session->runFrame(frame.step);
+            progress.advance();
+            continue;
+        }
+        const Clock::time_point start = Clock::now();
+        passProfiler = &profiler;
+        session->runFrame(frame.step);
+        const FrameImage image = session->readFrame();
+        passProfiler = nullptr;
+        FrameTimes times = profiler.collectFrame();
+        times.wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        timings.addFrame(times);
+
+        if (!sink.write(frame, image, error))
+            return fail(error);
+        progress.advance();
+    }
+    progress.finish();
+    if (!sink.close(error))
+        return fail(error);
+
+    std::cout << timings.format(timingTitle(options, written)) << std::flush;
+    std::printf("Wrote %d frame%s to %s\n", written, written == 1 ? "" : "s", options.output.c_str());
+    return 0;
+}

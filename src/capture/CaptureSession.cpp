@@ -1,0 +1,62 @@
+#include "capture/CaptureSession.h"
+
+#include "app/Gl.h"
+#include "app/Globals.h"
+#include "capture/FrameReadback.h"
+#include "render/Scene.h"
+
+std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureSettings& settings, std::string& error)
+{
+    // The capture's settings stand in for the configuration file's.
+    screenWidth = static_cast<std::uint32_t>(settings.width);
+    screenHeight = static_cast<std::uint32_t>(settings.height);
+    msaaSamples = settings.samples;
+    fullscreen = false;
+
+    std::unique_ptr<CaptureSession> session(new CaptureSession(settings));
+    if (!openMainWindow(false)) {
+        error = "cannot open a hidden OpenGL 4.4 core window on DISPLAY";
+        return nullptr;
+    }
+    GLint maximumSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maximumSamples);
+    if (settings.samples > maximumSamples) {
+        error = "this driver offers at most " + std::to_string(maximumSamples) + " samples";
+        return nullptr;
+    }
+    // A hidden window's back buffer need not be readable: check it is.
+    if (!backBufferReadsBack(settings.width, settings.height)) {
+        error = "this driver does not read back a hidden window's frames";
+        return nullptr;
+    }
+    prepareMainWindow();
+    session->demo_ = loadDemo();
+    return session;
+}
+
+CaptureSession::~CaptureSession()
+{
+    // The dust's buffers go with the scene: delete them while the context
+    // is alive, then close the window.
+    activeScene.reset();
+    activeCamera = nullptr;
+    demo_.reset();
+    if (mainWindow != nullptr) {
+        glfwDestroyWindow(mainWindow);
+        mainWindow = nullptr;
+    }
+    glfwTerminate();
+}
+
+void CaptureSession::runFrame(double step)
+{
+    ::runFrame(*demo_, static_cast<float>(step));
+    // No swap: the frame is read from the back buffer. Flushing keeps the
+    // driver from queueing frames that are never read back.
+    glFlush();
+}
+
+FrameImage CaptureSession::readFrame() const
+{
+    return readBackBuffer(settings_.width, settings_.height);
+}

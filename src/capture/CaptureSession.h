@@ -1,0 +1,43 @@
+#pragma once
+// The demo loaded into a hidden window of the capture size, driven frame by
+// frame with a given time step through the demo's own runFrame, with the
+// composed frame read back from the window. Nothing here reads the clock or
+// polls input, so the frames depend only on the steps.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Application.h"
+#include "capture/FrameImage.h"
+
+struct CaptureSettings {
+    int width = 1280;
+    int height = 720;
+    int samples = 4;
+};
+
+class CaptureSession {
+public:
+    // Sets the process-wide window settings, opens the hidden window (the
+    // display must be reachable) and loads the scene. Null with the reason
+    // in `error` on failure. One session per process at a time.
+    static std::unique_ptr<CaptureSession> open(const CaptureSettings& settings, std::string& error);
+    ~CaptureSession();
+    CaptureSession(const CaptureSession&) = delete;
+    CaptureSession& operator=(const CaptureSession&) = delete;
+
+    // One demo frame that advances the show by `step` seconds.
+    void runFrame(double step);
+    // The frame just composed.
+    FrameImage readFrame() const;
+
+    Demo& demo() { return *demo_; }
+    const CaptureSettings& settings() const { return settings_; }
+
+private:
+    explicit CaptureSession(const CaptureSettings& settings) : settings_(settings) {}
+
+    CaptureSettings settings_;
+    std::unique_ptr<Demo> demo_;
+};

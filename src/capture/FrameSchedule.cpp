@@ -1,0 +1,80 @@
+#include "capture/FrameSchedule.h"
+
+#include <cmath>
+
+#include "camera/CameraPath.h"
+
+namespace {
+
+// Times closer than this count as equal: far below one frame at any rate,
+// far above the rounding of sums of steps.
+constexpr double timeTolerance = 1e-6;
+
+// Appends frames of `step` from `current` up to `target`, the last one
+// shortened to land on it; returns the new current time.
+double playTo(std::vector<ScheduledFrame>& frames, double current, double target, double step)
+{
+    const double span = target - current;
+    if (span <= timeTolerance)
+        return current;
+    const long fullSteps = static_cast<long>(std::floor(span / step + timeTolerance));
+    for (long i = 1; i <= fullSteps; ++i) {
+        ScheduledFrame frame;
+        frame.step = step;
+        frame.showTime = current + static_cast<double>(i) * step;
+        frames.push_back(frame);
+    }
+    const double remainder = span - static_cast<double>(fullSteps) * step;
+    if (remainder > timeTolerance) {
+        ScheduledFrame frame;
+        frame.step = remainder;
+        frame.showTime = target;
+        frames.push_back(frame);
+    } else if (!frames.empty()) {
+        frames.back().showTime = target;
+    }
+    return target;
+}
+
+} // namespace
+
+double showDuration()
+{
+    return static_cast<double>(CameraPath().points().back().time);
+}
+
+int framesInRange(double from, double to, double frameStep)
+{
+    if (!(to > from) || !(frameStep > 0.0))
+        return 0;
+    return static_cast<int>(std::floor((to - from) / frameStep + timeTolerance));
+}
+
+std::vector<ScheduledFrame> rangeSchedule(double from, double to, double frameStep, double prerollStep)
+{
+    std::vector<ScheduledFrame> frames;
+    playTo(frames, 0.0, from, prerollStep);
+    const int count = framesInRange(from, to, frameStep);
+    for (int i = 0; i < count; ++i) {
+        ScheduledFrame frame;
+        frame.step = frameStep;
+        frame.showTime = from + static_cast<double>(i + 1) * frameStep;
+        frame.outputIndex = i;
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+std::vector<ScheduledFrame> stillSchedule(const std::vector<double>& showTimes, double prerollStep)
+{
+    std::vector<ScheduledFrame> frames;
+    double current = 0.0;
+    int written = 0;
+    for (double target : showTimes) {
+        if (target <= current + timeTolerance)
+            continue; // already past: the list is ascending, so a repeat
+        current = playTo(frames, current, target, prerollStep);
+        frames.back().outputIndex = written++;
+    }
+    return frames;
+}

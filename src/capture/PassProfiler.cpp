@@ -1,0 +1,3 @@
+#include "capture/PassProfiler.h"
+
+PassProfiler* passProfiler = nullptr;

@@ -1,0 +1,104 @@
+#include "capture/PassTimingTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+#include "capture/PassProfiler.h"
+
+namespace {
+
+const char* const gpuPassOrder[] = {passNames::shadow, passNames::scene, passNames::particles,
+                                    passNames::volumetric, passNames::blur, passNames::contour,
+                                    passNames::combine};
+const char* const cpuScopeOrder[] = {passNames::update, passNames::submit};
+const char* const gpuSumName = "all passes";
+const char* const wallName = "frame";
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    if (values.size() % 2 == 1)
+        return values[middle];
+    return 0.5 * (values[middle - 1] + values[middle]);
+}
+
+// Known names first in the given order, then the rest alphabetically.
+template <std::size_t N>
+std::vector<std::string> orderedNames(const std::map<std::string, std::vector<double>>& samples,
+                                      const char* const (&order)[N])
+{
+    std::vector<std::string> names;
+    for (const char* name : order)
+        if (samples.count(name) != 0)
+            names.emplace_back(name);
+    for (const auto& entry : samples)
+        if (std::find(names.begin(), names.end(), entry.first) == names.end())
+            names.push_back(entry.first);
+    return names;
+}
+
+} // namespace
+
+void PassTimingTable::addFrame(const FrameTimes& frame)
+{
+    ++frames_;
+    double sum = 0.0;
+    for (const auto& [name, milliseconds] : frame.gpu) {
+        gpu_[name].push_back(milliseconds);
+        sum += milliseconds;
+    }
+    for (const auto& [name, milliseconds] : frame.cpu)
+        cpu_[name].push_back(milliseconds);
+    gpuSums_.push_back(sum);
+    wall_.push_back(frame.wall);
+}
+
+PassTimingRow PassTimingTable::summarise(const std::string& name, const std::string& clock,
+                                         const std::vector<double>& samples) const
+{
+    PassTimingRow row;
+    row.name = name;
+    row.clock = clock;
+    row.runs = static_cast<int>(samples.size());
+    if (samples.empty())
+        return row;
+    const double total = std::accumulate(samples.begin(), samples.end(), 0.0);
+    row.mean = total / static_cast<double>(samples.size());
+    row.median = median(samples);
+    row.max = *std::max_element(samples.begin(), samples.end());
+    row.perFrame = frames_ > 0 ? total / static_cast<double>(frames_) : 0.0;
+    return row;
+}
+
+std::vector<PassTimingRow> PassTimingTable::rows() const
+{
+    std::vector<PassTimingRow> result;
+    for (const std::string& name : orderedNames(gpu_, gpuPassOrder))
+        result.push_back(summarise(name, "GPU", gpu_.at(name)));
+    if (frames_ > 0)
+        result.push_back(summarise(gpuSumName, "GPU", gpuSums_));
+    for (const std::string& name : orderedNames(cpu_, cpuScopeOrder))
+        result.push_back(summarise(name, "CPU", cpu_.at(name)));
+    if (frames_ > 0)
+        result.push_back(summarise(wallName, "wall", wall_));
+    return result;
+}
+
+std::string PassTimingTable::format(const std::string& title) const
+{
+    std::string text = title + "\n";
+    char line[160];
+    std::snprintf(line, sizeof line, "%-12s %-5s %7s %9s %9s %9s %10s\n", "pass", "clock", "frames", "mean ms",
+                  "median ms", "max ms", "ms/frame");
+    text += line;
+    for (const PassTimingRow& row : rows()) {
+        std::snprintf(line, sizeof line, "%-12s %-5s %7d %9.3f %9.3f %9.3f %10.3f\n", row.name.c_str(),
+                      row.clock.c_str(), row.runs, row.mean, row.median, row.max, row.perFrame);
+        text += line;
+    }
+    return text;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Gathers per-frame pass times and prints them as a table: for each pass the
+// number of frames it ran in, its mean, median and largest time over those
+// frames, and its share of an average frame. GL-free.
+
+#include <map>
+#include <string>
+#include <vector>
+
+// One frame's times in milliseconds, each name's scopes added up.
+struct FrameTimes {
+    std::map<std::string, double> gpu;
+    std::map<std::string, double> cpu;
+    double wall = 0.0; // the whole frame on the wall clock, read-back included
+};
+
+struct PassTimingRow {
+    std::string name;
+    std::string clock;  // "GPU", "CPU" or "wall"
+    int runs = 0;       // frames in which the pass ran
+    double mean = 0.0;  // over those frames
+    double median = 0.0;
+    double max = 0.0;
+    double perFrame = 0.0; // total over all frames / all frames
+};
+
+class PassTimingTable {
+public:
+    void addFrame(const FrameTimes& frame);
+    int frameCount() const { return frames_; }
+
+    // GPU passes in frame order (then any other GPU names), their sum per
+    // frame, the CPU scopes, and the wall-clock frame.
+    std::vector<PassTimingRow> rows() const;
+    // The printed table under a title line.
+    std::string format(const std::string& title) const;
+
+private:
+    PassTimingRow summarise(const std::string& name, const std::string& clock,
+                            const std::vector<double>& samples) const;
+
+    int frames_ = 0;
+    std::map<std::string, std::vector<double>> gpu_;
+    std::map<std::string, std::vector<double>> cpu_;
+    std::vector<double> gpuSums_;
+    std::vector<double> wall_;
+};

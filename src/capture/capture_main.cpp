@@ -1,0 +1,44 @@
+// ombral-capture: plays the show at a fixed time step in a hidden window and
+// writes its frames (PNG files, stills or an MP4 video), with a per-pass
+// timing table at the end. Starts its own Xvfb when no display is set.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/CaptureOptions.h"
+#include "capture/CaptureRun.h"
+#include "capture/VirtualDisplay.h"
+
+namespace {
+constexpr int exitUsage = 2;
+constexpr int exitFailure = 1;
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string program = "ombral-capture";
+    const ParsedOptions parsed = parseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), parsed.error.c_str(), program.c_str());
+        return exitUsage;
+    }
+    const CaptureOptions& options = parsed.options;
+    if (options.helpRequested) {
+        std::fputs(captureUsage(program).c_str(), stdout);
+        return 0;
+    }
+
+    std::unique_ptr<VirtualDisplay> display;
+    if (!displayConfigured()) {
+        std::string error;
+        display = VirtualDisplay::start(options.width, options.height, error);
+        if (!display) {
+            std::fprintf(stderr, "%s: no DISPLAY and %s\n", program.c_str(), error.c_str());
+            return exitFailure;
+        }
+        std::printf("No DISPLAY: rendering on our own Xvfb at %s\n", display->name().c_str());
+    }
+    return runCapture(options);
+}
