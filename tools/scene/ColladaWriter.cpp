@@ -10,7 +10,8 @@ namespace {
 
 // Fixed dates keep the file identical from bake to bake.
 constexpr const char* kFixedDate = "2018-01-01T00:00:00Z";
-constexpr const char* kUvSet = "UVMap";
+// Assimp maps a texture to a UV channel by the digits that end this name.
+constexpr const char* kUvSet = "UVSET0";
 
 // Shortest fixed-point text with 4 decimals, without "-0".
 std::string number(float value)

@@ -26,14 +26,15 @@ constexpr float kDrumRadius = 0.98f;     // at the belly
 constexpr float kDrumRimRadius = 0.84f;
 constexpr float kDrumHalfLength = 0.62f;
 constexpr float kPlatformTopY = kFloorY + 0.9f;
+constexpr float kPlatformFront = 0.9f; // short of the beam's core, which lands on the tatami in front
 
 void buildDrum(SceneAssembler& scene)
 {
     const vec3 c = kDrumCentre;
     scene.mesh("drum_platform", "dark_timber")
-        .box(vec3(c.x - 1.85f, kFloorY, c.z - 1.3f), vec3(c.x + 1.85f, kPlatformTopY - 0.06f, c.z + 1.5f));
+        .box(vec3(c.x - 1.85f, kFloorY, c.z - kPlatformFront), vec3(c.x + 1.85f, kPlatformTopY - 0.06f, c.z + 1.5f));
     scene.mesh("drum_platform_top", "light_wood")
-        .box(vec3(c.x - 1.9f, kPlatformTopY - 0.06f, c.z - 1.35f), vec3(c.x + 1.9f, kPlatformTopY, c.z + 1.55f));
+        .box(vec3(c.x - 1.9f, kPlatformTopY - 0.06f, c.z - kPlatformFront - 0.05f), vec3(c.x + 1.9f, kPlatformTopY, c.z + 1.55f));
     MeshBuilder steps = scene.mesh("drum_steps", "light_wood");
     steps.box(vec3(c.x - 0.8f, kFloorY, c.z + 1.5f), vec3(c.x + 0.8f, kFloorY + 0.3f, c.z + 1.85f));
     steps.box(vec3(c.x - 0.8f, kFloorY, c.z + 1.5f), vec3(c.x + 0.8f, kFloorY + 0.6f, c.z + 1.68f));
@@ -67,10 +68,10 @@ void buildDrum(SceneAssembler& scene)
     }
     for (float dx : {-0.85f, 0.85f})
         stand.box(vec3(c.x + dx - 0.07f, kPlatformTopY + 0.25f, c.z - 0.5f), vec3(c.x + dx + 0.07f, kPlatformTopY + 0.4f, c.z + 0.5f));
-    // Two sticks rest on the platform in front of the drum.
+    // Two sticks rest on the platform beside the drum.
     MeshBuilder sticks = scene.mesh("drum_sticks", "light_wood");
-    for (float dx : {-0.25f, 0.2f})
-        sticks.cylinder(vec3(c.x + dx - 0.2f, kPlatformTopY + 0.03f, c.z - 1.1f), glm::normalize(vec3(1, 0, -0.35f)),
+    for (float dz : {-0.55f, -0.4f})
+        sticks.cylinder(vec3(c.x + 1.2f, kPlatformTopY + 0.03f, c.z + dz), glm::normalize(vec3(0.35f, 0, 1)),
                         0.03f, 0.55f, kThinSegments);
 }
 

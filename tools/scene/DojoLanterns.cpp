@@ -34,9 +34,8 @@ void buildPaperLantern(SceneAssembler& scene, const std::string& name, vec3 ligh
     bracket.beam(braceFoot, braceTop, 0.08f, 0.08f, vec3(0, 0, 1));
 
     const vec3 top = light + vec3(0, kPaperHalfHeight, 0);
-    MeshBuilder lacquer = scene.mesh(name + "_caps", "black_lacquer");
-    lacquer.cylinder(top, vec3(0, 1, 0), kPaperMouth + 0.01f, 0.07f, kLanternSegments);
-    lacquer.ring(light - vec3(0, kPaperHalfHeight + 0.02f, 0), vec3(0, 1, 0), kPaperMouth - 0.06f, kPaperMouth + 0.01f,
+    scene.mesh(name + "_cap", "black_lacquer").cylinder(top, vec3(0, 1, 0), kPaperMouth + 0.01f, 0.07f, kLanternSegments);
+    scene.mesh(name + "_ring", "black_lacquer").ring(light - vec3(0, kPaperHalfHeight + 0.02f, 0), vec3(0, 1, 0), kPaperMouth - 0.06f, kPaperMouth + 0.01f,
                  0.05f, kLanternSegments);
     scene.mesh(name + "_cord", "iron")
         .cylinder(top + vec3(0, 0.07f, 0), vec3(0, 1, 0), 0.012f, kArmY - top.y - 0.07f, 8);

@@ -40,12 +40,14 @@ void forEachTexel(int width, int height, F f)
             f(x, y, (x + 0.5f) / width, (y + 0.5f) / height);
 }
 
-// Wood growth rings and fibres along u, with the rings warped by noise.
+// Wood growth rings and fibres along u, with the rings bent by noise.
 // Returns (latewood darkness 0..1, fibre noise 0..1).
 inline glm::vec2 woodGrain(float u, float v, float ringsPerTile, float warp, uint32_t seed)
 {
-    float bend = tileFbm(u, v, 3, 2, 3, 0.5f, seed) - 0.5f;
-    float g = v * ringsPerTile + warp * bend * ringsPerTile * 0.25f;
+    // `warp` shifts the rings by up to about 0.6 * warp of a ring spacing:
+    // long, gently wavy lines as on sawn boards.
+    float bend = tileFbm(u, v, 2, 3, 3, 0.5f, seed) - 0.5f;
+    float g = v * ringsPerTile + warp * 2.0f * bend;
     float ring = fract(g);
     float latewood = smoothstep(0.5f, 0.85f, ring) * (1.0f - smoothstep(0.88f, 1.0f, ring));
     float fibres = tileFbm(u, v, 4, 96, 3, 0.55f, seed + 31u);

@@ -120,8 +120,17 @@ PaintedSurface paintScrollEnso(int width, int height, uint32_t seed)
             float travelled = kStartAngle - angle;
             travelled -= 6.2831853f * std::floor(travelled / 6.2831853f);
             float t = travelled / kSweep;
-            if (t > 1.0f)
+            // Where the brush lands it leaves a round blot, just before the stroke starts.
+            glm::vec2 landing = centre + radius * glm::vec2(std::cos(kStartAngle), std::sin(kStartAngle));
+            float blot = 1.0f - smoothstep(0.5f, 0.62f, glm::length(glm::vec2(x + 0.5f, y + 0.5f) - landing) /
+                                                             (kBrushWidth * width * 1.25f));
+            if (t > 1.0f) {
+                if (blot > 0.0f) {
+                    glm::vec3 paper(s.diffuse.at(x, y, 0), s.diffuse.at(x, y, 1), s.diffuse.at(x, y, 2));
+                    put(s.diffuse, x, y, mix(paper, kInk, blot * 0.95f));
+                }
                 continue;
+            }
             // The brush presses hard where it lands and lifts as it runs dry.
             float brush = kBrushWidth * width * (1.25f - 0.75f * t) * (1.0f + 0.15f * std::sin(t * 9.0f));
             float centreLine = radius * (1.0f + 0.035f * std::sin(t * 4.0f + 1.0f));

@@ -87,7 +87,7 @@ PaintedSurface paintSolidWood(int width, int height, uint32_t seed, glm::vec3 li
 PaintedSurface paintFloorPlanks(int width, int height, uint32_t seed)
 {
     return paintBoards(width, height, seed,
-                       {{0.66f, 0.49f, 0.31f}, {0.40f, 0.26f, 0.15f}, kFloorRows, kFloorRows * 3.0f, 0.8f});
+                       {{0.64f, 0.49f, 0.33f}, {0.42f, 0.29f, 0.18f}, kFloorRows, kFloorRows * 3.0f, 0.8f});
 }
 
 PaintedSurface paintRoofBoards(int width, int height, uint32_t seed)
