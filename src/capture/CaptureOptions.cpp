@@ -24,7 +24,7 @@ bool endsWith(const std::string& text, const std::string& suffix)
     if (text.size() < suffix.size())
         return false;
     return std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                      [](char wanted, char actual) { return std::tolower(static_cast<unsigned char>(actual)) == wanted; });
 }
 
 std::optional<long> parseInteger(const std::string& text)

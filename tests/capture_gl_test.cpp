@@ -1,0 +1,149 @@
+#include <stb/stb_image.h>
+
+#include <gtest/gtest.h>
+
+#include "capture/FrameReadback.h"
+#include "capture/GpuPassProfiler.h"
+#include "capture/PngWriter.h"
+#include "support/GlTestContext.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr int windowSide = 256; // the shared test window's size
+
+void clearRegion(int x, int y, int width, int height, float r, float g, float b)
+{
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// Real GPU work for a timer: many full clears of a large target.
+void clearBigTargetRepeatedly(GLuint framebuffer)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, 2048, 2048);
+    for (int i = 0; i < 50; ++i) {
+        glClearColor(static_cast<float>(i % 2), 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+class CaptureGl : public GlTest {};
+
+TEST_F(CaptureGl, BackBufferOfTheHiddenWindowReadsBackTopRowFirst)
+{
+    ASSERT_TRUE(backBufferReadsBack(windowSide, windowSide));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    clearRegion(0, 0, windowSide, windowSide, 0.0f, 0.0f, 1.0f);
+    // GL's bottom rows red: they must come out as the image's last rows.
+    clearRegion(0, 0, windowSide, 16, 1.0f, 0.0f, 0.0f);
+    const FrameImage image = readBackBuffer(windowSide, windowSide);
+    ASSERT_EQ(image.rgb.size(), static_cast<std::size_t>(windowSide * windowSide * 3));
+    EXPECT_EQ(image.pixel(10, 0)[2], 255);
+    EXPECT_EQ(image.pixel(10, 0)[0], 0);
+    EXPECT_EQ(image.pixel(10, windowSide - 1)[0], 255);
+    EXPECT_EQ(image.pixel(10, windowSide - 16)[0], 255);
+    EXPECT_EQ(image.pixel(10, windowSide - 17)[0], 0);
+}
+
+TEST_F(CaptureGl, PngFilesHoldTheFrameAsRead)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    clearRegion(0, 0, windowSide, windowSide, 0.2f, 0.4f, 0.6f);
+    clearRegion(0, windowSide - 8, 8, 8, 1.0f, 1.0f, 1.0f); // top-left corner
+    const FrameImage image = readBackBuffer(windowSide, windowSide);
+    TempDir folder;
+    const std::string path = (folder.path() / "frame.png").string();
+    ASSERT_TRUE(writePng(path, image));
+
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 0);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(width, windowSide);
+    EXPECT_EQ(height, windowSide);
+    EXPECT_EQ(channels, 3);
+    EXPECT_TRUE(std::equal(image.rgb.begin(), image.rgb.end(), pixels));
+    EXPECT_EQ(pixels[0], 255); // the file starts with the top-left corner
+    stbi_image_free(pixels);
+
+    EXPECT_FALSE(writePng((folder.path() / "missing" / "frame.png").string(), image));
+}
+
+TEST_F(CaptureGl, TimerScopesMeasureGpuWorkPerPassName)
+{
+    GLuint texture = 0, framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 2048, 2048);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+
+    GpuPassProfiler profiler;
+    passProfiler = &profiler;
+    {
+        const PassScope cpu(passNames::update, PassClock::cpu);
+        {
+            const PassScope work(passNames::scene);
+            clearBigTargetRepeatedly(framebuffer);
+        }
+        {
+            const PassScope idle(passNames::combine);
+        }
+        // Twice in one frame: the times add up.
+        for (int i = 0; i < 2; ++i) {
+            const PassScope work(passNames::blur);
+            clearBigTargetRepeatedly(framebuffer);
+        }
+    }
+    passProfiler = nullptr;
+    const FrameTimes times = profiler.collectFrame();
+
+    ASSERT_EQ(times.gpu.count("scene"), 1u);
+    ASSERT_EQ(times.gpu.count("combine"), 1u);
+    ASSERT_EQ(times.gpu.count("blur"), 1u);
+    EXPECT_GT(times.gpu.at("scene"), 0.0);
+    EXPECT_GT(times.gpu.at("scene"), times.gpu.at("combine"));
+    EXPECT_GT(times.gpu.at("blur"), times.gpu.at("combine"));
+    ASSERT_EQ(times.cpu.count("update"), 1u);
+    EXPECT_GT(times.cpu.at("update"), 0.0);
+    EXPECT_EQ(profiler.nestedScopes(), 0);
+
+    // The next frame starts empty.
+    EXPECT_TRUE(profiler.collectFrame().gpu.empty());
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(CaptureGl, NestedGpuScopesAreRefusedNotBroken)
+{
+    GpuPassProfiler profiler;
+    passProfiler = &profiler;
+    {
+        const PassScope outer(passNames::volumetric);
+        const PassScope inner(passNames::blur);
+    }
+    passProfiler = nullptr;
+    const FrameTimes times = profiler.collectFrame();
+    EXPECT_EQ(profiler.nestedScopes(), 1);
+    EXPECT_EQ(times.gpu.count("volumetric"), 1u);
+    EXPECT_EQ(times.gpu.count("blur"), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(CaptureGl, NoProfilerInstalledMeansScopesDoNothing)
+{
+    ASSERT_EQ(passProfiler, nullptr);
+    { const PassScope scope(passNames::scene); }
+    GLint activeQuery = -1;
+    glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &activeQuery);
+    EXPECT_EQ(activeQuery, 0);
+}
+
+} // namespace

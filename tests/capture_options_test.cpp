@@ -1,0 +1,148 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "capture/CaptureOptions.h"
+
+namespace {
+
+ParsedOptions parse(const std::vector<std::string>& arguments)
+{
+    return parseCaptureOptions(arguments);
+}
+
+TEST(CaptureOptions, DefaultsAreAWholeShowAt1280x720FourSamplesThirtyFrames)
+{
+    const ParsedOptions parsed = parse({});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    const CaptureOptions& o = parsed.options;
+    EXPECT_EQ(o.width, 1280);
+    EXPECT_EQ(o.height, 720);
+    EXPECT_EQ(o.samples, 4);
+    EXPECT_EQ(o.framesPerSecond, 30);
+    EXPECT_EQ(o.from, 0.0);
+    EXPECT_FALSE(o.to.has_value());
+    EXPECT_TRUE(o.stillTimes.empty());
+    EXPECT_FALSE(o.prerollStep.has_value());
+    EXPECT_EQ(o.output, "capture");
+    EXPECT_EQ(o.outputKind(), OutputKind::pngFrames);
+    EXPECT_TRUE(o.showProgress);
+    EXPECT_FALSE(o.helpRequested);
+}
+
+struct AcceptedCase {
+    std::vector<std::string> arguments;
+    int width, height, samples, fps;
+    double from, to; // to < 0: unset
+    std::string output;
+};
+
+TEST(CaptureOptions, AcceptsEachOptionInBothSpellings)
+{
+    const std::vector<AcceptedCase> cases = {
+        {{"--size", "320x180"}, 320, 180, 4, 30, 0.0, -1.0, "capture"},
+        {{"--size=640x360"}, 640, 360, 4, 30, 0.0, -1.0, "capture"},
+        {{"--samples", "1"}, 1280, 720, 1, 30, 0.0, -1.0, "capture"},
+        {{"--samples=16"}, 1280, 720, 16, 30, 0.0, -1.0, "capture"},
+        {{"--fps", "60"}, 1280, 720, 4, 60, 0.0, -1.0, "capture"},
+        {{"--from", "10.5", "--to", "12"}, 1280, 720, 4, 30, 10.5, 12.0, "capture"},
+        {{"--from=0", "--to=0.5"}, 1280, 720, 4, 30, 0.0, 0.5, "capture"},
+        {{"-o", "out dir"}, 1280, 720, 4, 30, 0.0, -1.0, "out dir"},
+        {{"--output=show.mp4"}, 1280, 720, 4, 30, 0.0, -1.0, "show.mp4"},
+        // The last occurrence wins.
+        {{"--fps", "24", "--fps", "25"}, 1280, 720, 4, 25, 0.0, -1.0, "capture"},
+    };
+    for (const AcceptedCase& c : cases) {
+        const ParsedOptions parsed = parse(c.arguments);
+        ASSERT_TRUE(parsed.ok()) << c.arguments.front() << ": " << parsed.error;
+        const CaptureOptions& o = parsed.options;
+        EXPECT_EQ(o.width, c.width) << c.arguments.front();
+        EXPECT_EQ(o.height, c.height) << c.arguments.front();
+        EXPECT_EQ(o.samples, c.samples) << c.arguments.front();
+        EXPECT_EQ(o.framesPerSecond, c.fps) << c.arguments.front();
+        EXPECT_DOUBLE_EQ(o.from, c.from) << c.arguments.front();
+        EXPECT_EQ(o.to.has_value(), c.to >= 0.0) << c.arguments.front();
+        if (o.to)
+            EXPECT_DOUBLE_EQ(*o.to, c.to) << c.arguments.front();
+        EXPECT_EQ(o.output, c.output) << c.arguments.front();
+    }
+}
+
+TEST(CaptureOptions, RefusesBadValuesWithAReasonNamingTheOption)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--size", "320"}, "--size"},
+        {{"--size", "320x"}, "--size"},
+        {{"--size", "8x8"}, "--size"},
+        {{"--size", "100000x100"}, "--size"},
+        {{"--size", "-320x180"}, "--size"},
+        {{"--samples", "0"}, "--samples"},
+        {{"--samples", "17"}, "--samples"},
+        {{"--samples", "four"}, "--samples"},
+        {{"--fps", "0"}, "--fps"},
+        {{"--fps", "29.97"}, "--fps"},
+        {{"--fps", "1000"}, "--fps"},
+        {{"--from", "-1"}, "--from"},
+        {{"--from", "nan"}, "--from"},
+        {{"--to", "0"}, "--to"},
+        {{"--to", "1e999"}, "--to"},
+        {{"--from", "5", "--to", "5"}, "--to"},
+        {{"--from", "6", "--to", "5"}, "--to"},
+        {{"--at", "0"}, "--at"},
+        {{"--at", "3,,4"}, "--at"},
+        {{"--at", "3,"}, "--at"},
+        {{"--at", "-2"}, "--at"},
+        {{"--at", "3", "--from", "1"}, "--at"},
+        {{"--at", "3", "-o", "still.mp4"}, "--at"},
+        {{"--preroll-step", "0"}, "--preroll-step"},
+        {{"--output", ""}, "--output"},
+        {{"--fps"}, "--fps needs a value"},
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"show.mp4"}, "unknown option 'show.mp4'"},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        const ParsedOptions parsed = parse(arguments);
+        std::string joined;
+        for (const std::string& argument : arguments)
+            joined += argument + " ";
+        EXPECT_FALSE(parsed.ok()) << joined;
+        EXPECT_NE(parsed.error.find(expected), std::string::npos) << joined << "-> " << parsed.error;
+    }
+}
+
+TEST(CaptureOptions, StillTimesAreSortedWithoutRepeats)
+{
+    const ParsedOptions parsed = parse({"--at", "53,8,79.5,8"});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.stillTimes, (std::vector<double>{8.0, 53.0, 79.5}));
+}
+
+TEST(CaptureOptions, OutputKindFollowsTheExtension)
+{
+    EXPECT_EQ(parse({"-o", "show.mp4"}).options.outputKind(), OutputKind::mp4Video);
+    EXPECT_EQ(parse({"-o", "SHOW.MP4"}).options.outputKind(), OutputKind::mp4Video);
+    EXPECT_EQ(parse({"-o", "frames"}).options.outputKind(), OutputKind::pngFrames);
+    EXPECT_EQ(parse({"-o", "mp4"}).options.outputKind(), OutputKind::pngFrames);
+}
+
+TEST(CaptureOptions, HelpAndNoProgressAreFlags)
+{
+    EXPECT_TRUE(parse({"--help"}).options.helpRequested);
+    EXPECT_TRUE(parse({"-h"}).options.helpRequested);
+    EXPECT_FALSE(parse({"--no-progress"}).options.showProgress);
+    // Help is given even beside a range that would be refused.
+    const ParsedOptions parsed = parse({"--from", "6", "--to", "5", "--help"});
+    EXPECT_TRUE(parsed.ok());
+    EXPECT_TRUE(parsed.options.helpRequested);
+}
+
+TEST(CaptureOptions, UsageNamesEveryOption)
+{
+    const std::string usage = captureUsage("ombral-capture");
+    for (const char* option : {"--output", "--from", "--to", "--at", "--fps", "--size", "--samples",
+                               "--preroll-step", "--no-progress", "--help", "1280x720", ".mp4"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+} // namespace
