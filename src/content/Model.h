@@ -11,18 +11,10 @@
 #include "camera/Frustum.h"
 #include "content/Material.h"
 #include "content/Mesh.h"
+#include "content/ModelImport.h"
 #include "content/Texture.h"
 #include "content/TonalArtMap.h"
 #include "shaders/Shader.h"
-
-struct aiMaterial;
-struct aiMesh;
-struct aiNode;
-struct aiScene;
-
-// Next material identifier, shared by every model of the process; each
-// converted mesh draws one.
-extern int nextMaterialId;
 
 class Model {
 public:
@@ -46,11 +38,5 @@ public:
     std::vector<TonalArtMap> tonalArtMaps;
 
 private:
-    void collectNode(const aiNode& node, const aiScene& scene);
-    Mesh convertMesh(const aiMesh& mesh, const aiScene& scene);
-    Material convertMaterial(const aiMaterial& fileMaterial);
-    int textureIndex(const aiMaterial& fileMaterial, int textureType);
-    int tonalArtMapIndex(const aiMaterial& fileMaterial);
-    void groupMeshesByMaterial();
     bool isCulled(const Mesh& mesh, const FrustumPlanes& planes, const glm::mat4& objectToWorld) const;
 };
