@@ -19,7 +19,7 @@ constexpr int kBitrate = 192;           // kbit/s, transparent enough for soft t
 constexpr double kTailSeconds = 1.0;    // silence after the last reverb has faded
 constexpr double kFadeOutSeconds = 6.0;
 constexpr double kFadeInSeconds = 0.3;
-constexpr float kMasterGain = 0.55f;
+constexpr float kMasterGain = 2.4f;
 
 // Relative loudness of the voices.
 float voiceGain(Voice voice)
