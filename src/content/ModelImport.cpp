@@ -10,10 +10,10 @@
 #include "content/MaterialGrouping.h"
 
 int nextMaterialId = 0;
+const unsigned modelImportSteps = aiProcess_CalcTangentSpace | aiProcess_Triangulate | aiProcess_FlipUVs;
 
 namespace {
 
-constexpr unsigned importSteps = aiProcess_CalcTangentSpace | aiProcess_Triangulate | aiProcess_FlipUVs;
 constexpr float opaque = 1.0f;
 
 glm::vec3 toVec3(const aiVector3D& value)
@@ -159,7 +159,7 @@ bool importMeshes(const std::string& path, MaterialTextureCatalogue& textures, s
 {
     // The importer owns the scene: both end when import ends.
     Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(path, importSteps);
+    const aiScene* scene = importer.ReadFile(path, modelImportSteps);
     if (scene == nullptr || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0 || scene->mRootNode == nullptr) {
         std::cout << "ERROR::ASSIMP:: " << importer.GetErrorString() << std::endl;
         return false;

@@ -25,6 +25,10 @@ public:
     virtual int tonalArtMapIndex(const std::string& diffusePath) = 0;
 };
 
+// Assimp's post-processing steps of the demo's import: tangent space,
+// triangulation, texture coordinates flipped to GL's convention.
+extern const unsigned modelImportSteps;
+
 // Imports the scene file at path with the demo's Assimp steps. On success
 // `meshes` holds every mesh grouped by material, `materials` the distinct
 // materials in first-use order, and the sorting lines have been printed.
