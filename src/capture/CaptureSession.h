@@ -21,7 +21,8 @@ class CaptureSession {
 public:
     // Sets the process-wide window settings, opens the hidden window (the
     // display must be reachable) and loads the scene. Null with the reason
-    // in `error` on failure. One session per process at a time.
+    // in `error` on failure. Once per process: the demo keeps process-wide
+    // state (light indices, the program cache, the shared quad).
     static std::unique_ptr<CaptureSession> open(const CaptureSettings& settings, std::string& error);
     ~CaptureSession();
     CaptureSession(const CaptureSession&) = delete;
