@@ -1,0 +1,283 @@
+#!/usr/bin/env bash
+# The fault table: the real program run against bad data, one row per fault.
+# Each row copies the build's data (assets/ and models/, as symbolic links)
+# into a folder of its own, applies one fault there, runs the program in that
+# folder until it has drawn a number of frames, takes a picture of its window
+# and closes it with Escape. A row passes when the program printed the row's
+# designed lines and nothing unexpected, did not crash, kept drawing frames,
+# still showed a picture where one is expected, and ended with the expected
+# exit code.
+#
+#   bash fault_table.sh PROGRAM            (working directory: the build folder)
+#
+# OMBRAL_FAULT_FRAMES  frames each row draws before Escape (default 100)
+# OMBRAL_FAULT_JOBS    rows run at the same time (default: number of cores)
+# OMBRAL_FAULT_ROWS    extended regular expression: run only matching rows
+set -uo pipefail
+
+program="$(readlink -f "$1")"
+data="$PWD"
+frames_wanted="${OMBRAL_FAULT_FRAMES:-100}"
+jobs_at_once="${OMBRAL_FAULT_JOBS:-$(nproc)}"
+row_filter="${OMBRAL_FAULT_ROWS:-.}"
+# A row that has not drawn its frames after this long has stalled.
+row_seconds_limit=180
+# Every row has an X server of its own; DISPLAY is not needed.
+# A picture whose pixels vary less than this (0..1) is one flat colour.
+flat_picture_deviation=0.01
+window_width=320
+window_height=180
+
+command -v Xvfb >/dev/null || { echo "FAIL: needs Xvfb (each row gets a display of its own)"; exit 1; }
+for needed in models/scene/ombral_scene_start.dae assets/music/Velmora_-_05_-_Siesta.mp3 assets/shaders; do
+  [[ -e "$data/$needed" ]] || { echo "FAIL: $data/$needed is missing (bake the data first)"; exit 1; }
+done
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/ombral-faults.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+# ---------------------------------------------------------------------------
+# Fault helpers, run inside a row's folder. Every file there is a symbolic
+# link into the build folder until a helper replaces it by a real file.
+writes() {  # FILE TEXT: the file now holds exactly TEXT
+  rm -f "$1"; printf '%b' "$2" >"$1"
+}
+removes() { rm -rf "$1"; }
+truncates() {  # FILE: keeps the first half of the file
+  local size; size="$(stat -L -c %s "$1")"
+  head -c "$((size / 2))" "$1" >"$1.cut"; rm -f "$1"; mv "$1.cut" "$1"
+}
+garbles() {  # FILE: bytes that are no image, scene or sound
+  rm -f "$1"; head -c 4096 /dev/zero | tr '\0' 'x' >"$1"
+}
+greys() {  # FILE CHANNELS: the same picture with 1 (grey) or 2 (grey, alpha) channels
+  local original; original="$(readlink -f "$1")"; rm -f "$1"
+  if [[ "$2" == 1 ]]; then
+    convert "$original" -colorspace Gray -define png:color-type=0 "PNG:$1"
+  else
+    convert "$original" -colorspace Gray -alpha set -define png:color-type=4 "PNG:$1"
+  fi
+}
+sets_config() {  # TEXT: the application's configuration file
+  writes assets/config.ini "$1"
+}
+small_config="fullscreen=false\nwidth=$window_width\nheight=$window_height\nMSAA=4\n"
+
+# ---------------------------------------------------------------------------
+# The rows: name, fault, designed lines, what the picture must show.
+#   lines: extended regular expressions, one per line; each must match a
+#          whole output line. Output lines the intact run does not print
+#          must match one of these or the row's allowed lines.
+#   picture: "scene" (not one flat colour, 320x180), "any" (the fault
+#          leaves no image to check), "none" (the program does not start).
+#   exit: expected exit code (255 is -1).
+names=(); faults=(); lines=(); allowed=(); pictures=(); exits=(); envs=()
+row() {  # NAME FAULT LINES ALLOWED PICTURE EXIT [ENV]
+  names+=("$1"); faults+=("$2"); lines+=("$3"); allowed+=("$4"); pictures+=("$5"); exits+=("$6"); envs+=("${7:-}")
+}
+
+row "intact data" ":" "" "" scene 0
+
+# Shader files: missing, empty, not compiling. The messages name the stage,
+# never the file; the driver's log follows each message.
+driver_log='[0-9]+:[0-9]+\([0-9]+\): .*|(error|warning): .*|'
+stage_of() { case "$1" in *_vs.txt) echo VERTEX ;; *_fs.txt) echo FRAGMENT ;; *_gs.txt) echo GEOMETRY ;; esac; }
+# Files without which no picture reaches the window: the scene program, the
+# full-screen pass every post program shares, and the combine pass.
+picture_needs() {
+  case "$1" in basicShader_vs.txt | basicShader_fs.txt | base_vs.txt | 2tex_combine_fs.txt) echo any ;; *) echo scene ;; esac
+}
+not_glsl='#version 440 core\nvoid main() { this is not glsl; }\n'
+for path in "$data"/assets/shaders/*.txt; do
+  file="$(basename "$path")"; stage="$(stage_of "$file")"; picture="$(picture_needs "$file")"
+  compile_lines="SHADER_COMPILATION_ERROR: (VERTEX|FRAGMENT|GEOMETRY)|LINKING_ERROR PROGRAM: [0-9]+|$driver_log"
+  row "shader $file missing" "removes assets/shaders/$file" \
+    $'SHADER FILE ERROR::COULD NOT READ FILE\nLINKING_ERROR PROGRAM: [0-9]+' "$compile_lines" "$picture" 0
+  row "shader $file empty" "writes assets/shaders/$file ''" \
+    "SHADER_COMPILATION_ERROR: $stage"$'\nLINKING_ERROR PROGRAM: [0-9]+' "$compile_lines" "$picture" 0
+  row "shader $file not compiling" "writes assets/shaders/$file '$not_glsl'" \
+    "SHADER_COMPILATION_ERROR: $stage"$'\nLINKING_ERROR PROGRAM: [0-9]+' "$compile_lines" "$picture" 0
+done
+
+# The scene file: the import fails with Assimp's reason and the show runs on
+# without geometry (lights, dust and post-processing still run).
+scene=models/scene/ombral_scene_start.dae
+row "scene file missing" "removes $scene" "ERROR::ASSIMP:: .+" "" any 0
+row "scene file truncated" "truncates $scene" "ERROR::ASSIMP:: .+" "" any 0
+row "scene file not Collada" "writes $scene 'this is not a Collada document\n'" "ERROR::ASSIMP:: .+" "" any 0
+
+# Textures: the material keeps a texture name without an image.
+img=models/scene/img
+row "texture missing" "removes $img/plaster.png" "Texture failed to load: $img/plaster\.png" "" scene 0
+row "texture corrupt" "garbles $img/stone.png" "Texture failed to load: $img/stone\.png" "" scene 0
+row "texture one channel" "greys $img/tatami.png 1" "Unsupported Texture format!$img/tatami\.png" "" scene 0
+row "texture two channels" "greys $img/floor_planks.png 2" \
+  "Unsupported Texture format!$img/floor_planks\.png" "" scene 0
+
+# Tonal art maps: without settings no array is made; a bad tone image leaves
+# its layer empty.
+missing_settings="levels or tones number missing in config file"
+row "tonal art map folder missing" "removes $img/drum_skin/TAM" \
+  "Coudn't read config file for tonal Art map $img/drum_skin/TAM/"$'\n'"$missing_settings" "" scene 0
+row "tonal art map settings file missing" "removes $img/dark_timber/TAM/config.ini" \
+  "Coudn't read config file for tonal Art map $img/dark_timber/TAM/"$'\n'"$missing_settings" "" scene 0
+row "tonal art map setting missing" "writes $img/roof_boards/TAM/config.ini 'levels=1\nwidth=512\nheight=512\n'" \
+  "$missing_settings" "" scene 0
+row "tonal art map setting zero" "writes $img/cushion_cloth/TAM/config.ini 'levels=1\ntones=0\nwidth=512\nheight=512\n'" \
+  "$missing_settings" "" scene 0
+row "tonal art map setting not a number" \
+  "writes $img/floor_planks/TAM/config.ini 'levels=1\ntones=8\nwidth=wide\nheight=512\n'" \
+  "Tonal art map setting width in $img/floor_planks/TAM/config\.ini is not a number in the int range; ignored"$'\n'"$missing_settings" \
+  "" scene 0
+row "tonal art map setting out of range" \
+  "writes $img/stone/TAM/config.ini 'levels=1\ntones=8\nwidth=512\nheight=99999999999\n'" \
+  "Tonal art map setting height in $img/stone/TAM/config\.ini is not a number in the int range; ignored"$'\n'"$missing_settings" \
+  "" scene 0
+row "tonal art map more tones than images" \
+  "writes $img/light_wood/TAM/config.ini 'levels=1\ntones=10\nwidth=512\nheight=512\n'" \
+  "Texture failed to load: $img/light_wood/TAM/tone8/level0\.png"$'\n'"Texture failed to load: $img/light_wood/TAM/tone9/level0\.png" \
+  "" scene 0
+row "tonal art map tone image missing" "removes $img/plaster/TAM/tone3/level0.png" \
+  "Texture failed to load: $img/plaster/TAM/tone3/level0\.png" "" scene 0
+row "tonal art map tone image two channels" "greys $img/tatami/TAM/tone2/level0.png 2" \
+  "Unsupported Texture format!$img/tatami/TAM/tone2/level0\.png" "" scene 0
+
+# Music and sound.
+music=assets/music/Velmora_-_05_-_Siesta.mp3
+row "music missing" "removes $music" "Could not play $music: .+" "" scene 0
+row "music not an MP3" "garbles $music" "Could not play $music: .+" "" scene 0
+row "no audio device" ":" "Couldn't create sound engine" "" scene 0 "SDL_AUDIODRIVER=no-such-driver"
+
+# The application's configuration.
+row "configuration missing" "removes assets/config.ini" \
+  "ERROR - FRAMEBUFFER is not completed!" "" any 0
+row "configuration unknown keys" "sets_config 'colour=blue\nWidth=999\n[window]\n# height=1\n$small_config'" "" "" scene 0
+row "configuration bad numbers" \
+  "sets_config 'width=wide\nheight=99999999999\nMSAA=\nfullscreen=yes\n$small_config'" \
+  $'config.ini: width is not a whole number in range, keeping 1920\nconfig.ini: height is not a whole number in range, keeping 1080' \
+  "" scene 0
+row "configuration CRLF endings" "sets_config 'fullscreen=false\r\nwidth=$window_width\r\nheight=$window_height\r\nMSAA=4\r\n'" \
+  "" "" scene 0
+
+# Start-up failures end the program with -1.
+row "no 4.4 core context" ":" "" "" none 255 "MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLSL_VERSION_OVERRIDE=330"
+row "no display" ":" "failed to initialize GLFW\." "" none 255 "DISPLAY="
+
+# ---------------------------------------------------------------------------
+frame_count() {  # sum of the frame-rate lines: about the frames drawn
+  grep -E '^[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?$' "$1" | awk '{ s += $1 } END { printf "%d", s }'
+}
+
+# Runs row $1 in its own folder; writes "PASS|FAIL <text>" to result.
+run_row() {
+  local i="$1" dir="$work/row$1"
+  mkdir -p "$dir"
+  cp -rs "$data/assets" "$data/models" "$dir/"
+  local result="$dir/result" out="$dir/out" err="$dir/err"
+  (cd "$dir" && writes assets/config.ini "$small_config" && eval "${faults[$i]}") >"$dir/fault.log" 2>&1 ||
+    { echo "FAIL could not apply the fault: $(head -3 "$dir/fault.log")" >"$result"; return; }
+
+  # A display of its own, so that no other row's window covers this one's.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
+  local server=$!
+  for _ in $(seq 1 50); do [[ -s "$dir/display" ]] && break; sleep 0.1; done
+  local DISPLAY=":$(head -1 "$dir/display")"
+  export DISPLAY
+
+  # One rendering thread per program: rows run side by side.
+  (cd "$dir" && exec env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1 ${envs[$i]} "$program") >"$out" 2>"$err" &
+  local pid=$! waited=0 status picture_note=""
+  if [[ "${pictures[$i]}" != none ]]; then
+    until (($(frame_count "$out") >= frames_wanted)) || ! kill -0 "$pid" 2>/dev/null; do
+      sleep 0.5; waited=$((waited + 1))
+      ((waited > row_seconds_limit * 2)) && break
+    done
+    local window
+    window="$(xdotool search --name '^OMBRAL-2018$' 2>/dev/null | head -1)"
+    if kill -0 "$pid" 2>/dev/null && [[ -n "$window" ]]; then
+      import -window "$window" "$dir/picture.png" 2>/dev/null
+      xdotool key --window "$window" Escape
+    fi
+    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+    if kill -0 "$pid" 2>/dev/null; then
+      kill -9 "$pid"; wait "$pid"; kill "$server"; wait "$server"
+      echo "FAIL still running after Escape" >"$result"
+      return
+    fi
+  fi
+  wait "$pid"; status=$?
+  kill "$server"; wait "$server" 2>/dev/null
+
+  local problems=()
+  ((status == ${exits[$i]})) || problems+=("exit code $status, expected ${exits[$i]}")
+  grep -qE "AddressSanitizer|LeakSanitizer|runtime error:|Segmentation fault|Aborted" "$err" &&
+    problems+=("sanitizer or crash report: $(grep -m1 -E "ERROR|runtime error" "$err")")
+  local expected
+  while IFS= read -r expected; do
+    [[ -z "$expected" ]] && continue
+    grep -qxE -- "$expected" "$out" || problems+=("no line matching '$expected'")
+  done <<<"${lines[$i]}"
+  # Lines the intact run does not print must be designed or allowed ones.
+  if ((i > 0)); then
+    local pattern="${lines[$i]//$'\n'/|}"
+    [[ -n "${allowed[$i]}" ]] && pattern="${pattern:+$pattern|}${allowed[$i]}"
+    local unexpected
+    unexpected="$(grep -vxF -f "$work/intact-lines" "$out" | grep -vxE '[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?' |
+      grep -vxE -- "${pattern:-^$}" | head -3)"
+    [[ -n "$unexpected" ]] && problems+=("unexpected output: ${unexpected//$'\n'/ / }")
+  fi
+  local frames; frames="$(frame_count "$out")"
+  case "${pictures[$i]}" in
+    none)
+      [[ "${exits[$i]}" == 255 && -n "${lines[$i]}" ]] || [[ ! -s "$out" ]] || problems+=("printed: $(head -c 200 "$out")")
+      ;;
+    *)
+      ((frames >= frames_wanted)) || problems+=("only about $frames frames drawn")
+      if [[ ! -f "$dir/picture.png" ]]; then
+        problems+=("no window picture")
+      elif [[ "${pictures[$i]}" == scene ]]; then
+        local deviation size
+        deviation="$(convert "$dir/picture.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)"
+        size="$(identify -format '%wx%h' "$dir/picture.png")"
+        awk -v d="$deviation" -v f="$flat_picture_deviation" 'BEGIN { exit !(d > f) }' ||
+          problems+=("the window shows one flat colour (deviation $deviation)")
+        [[ "$size" == "${window_width}x${window_height}" ]] || problems+=("window is $size")
+        picture_note=", picture deviation $deviation"
+      fi
+      ;;
+  esac
+
+  if ((${#problems[@]})); then
+    printf 'FAIL %s\n' "$(IFS=';'; echo "${problems[*]}")" >"$result"
+  else
+    local designed; designed="$(grep -m1 -xE -- "${lines[$i]%%$'\n'*}" "$out" 2>/dev/null)"
+    echo "PASS ~$frames frames$picture_note${designed:+; printed \"$designed\"}" >"$result"
+  fi
+}
+
+# The intact run comes first: its lines are what every run prints anyway.
+selected=()
+for i in "${!names[@]}"; do
+  ((i == 0)) || [[ "${names[$i]}" =~ $row_filter ]] && selected+=("$i")
+done
+started=$SECONDS
+run_row 0
+grep -vxE '[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?' "$work/row0/out" >"$work/intact-lines"
+for i in "${selected[@]:1}"; do
+  while (($(jobs -rp | wc -l) >= jobs_at_once)); do wait -n; done
+  run_row "$i" &
+done
+wait
+
+failures=0
+for i in "${selected[@]}"; do
+  result="$(cat "$work/row$i/result" 2>/dev/null || echo "FAIL no result")"
+  printf '%-48s %s\n' "${names[$i]}" "$result"
+  if [[ "$result" != PASS* ]]; then
+    failures=$((failures + 1))
+    sed 's/^/    | /' "$work/row$i/out" | grep -vE '\| [0-9.e+-]+$' | tail -15
+    sed 's/^/    ! /' "$work/row$i/err" | tail -5
+  fi
+done
+echo "${#selected[@]} rows, $failures failed, $((SECONDS - started)) s ($frames_wanted frames each, $jobs_at_once at a time)"
+((failures == 0))
