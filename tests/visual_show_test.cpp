@@ -39,6 +39,23 @@ constexpr double lanternTime = 38.0;   // both lanterns up: the second from 34.5
 constexpr double contourTime = 53.0;   // ink contours at full strength, no hatching
 constexpr double hatchingTime = 79.5;  // fully hatched, no contours
 
+// What counts as a visible change of a pixel's luminance (0 ... 1): well
+// above the rounding of 8-bit colour, well below any layer's effect.
+constexpr float visibleChange = 0.02f;
+constexpr float dustChange = 0.03f;       // a mote over the scene behind it
+constexpr float inkChange = 0.1f;         // a contour darkens the surface under it
+// Expected strength of each layer, with a wide margin below what the show
+// gives (measured: axis gain 0.6, lanterns 0.1 to 0.4, hatched detail 2.8x).
+constexpr float minimumAxisGain = 0.08f;  // mean brightening along the beam's axis
+constexpr float minimumLanternsLight = 0.1f;
+constexpr float minimumOneLanternLight = 0.01f;
+constexpr double minimumStrokeDetail = 0.02;
+constexpr double minimumStrokeGain = 2.0; // hatched detail over the plain image's
+constexpr int minimumDustPoints = 20;
+// Mid-tones, where hatching must show strokes (not white, not solid).
+constexpr float darkestMidTone = 0.25f;
+constexpr float brightestMidTone = 0.75f;
+
 // Clip planes of the viewer's projection, for linear depth.
 constexpr float nearPlane = cameraNearPlane;
 constexpr float farPlane = cameraFarPlane;
@@ -259,12 +276,12 @@ TEST_F(VisualShow, TheBeamIsBrighterWithTheVolumetricPassThanWithout)
         ++axisSamples;
     }
     ASSERT_GE(axisSamples, 5) << "the beam's axis is not in view at " << beamTime << " s";
-    EXPECT_GT(axisGain / axisSamples, 0.08f) << "the air in the beam is not lit by the volumetric pass";
+    EXPECT_GT(axisGain / axisSamples, minimumAxisGain) << "the air in the beam is not lit by the volumetric pass";
 
     // The glow stays in the beam: most of the frame is untouched.
     int changed = 0;
     for (std::size_t i = 0; i < with.size(); ++i)
-        changed += std::fabs(with[i] - without[i]) > 0.02f ? 1 : 0;
+        changed += std::fabs(with[i] - without[i]) > visibleChange ? 1 : 0;
     EXPECT_LT(changed, static_cast<int>(with.size()) / 2) << "the volumetric pass brightens the whole frame";
     EXPECT_GT(changed, static_cast<int>(with.size()) / 50) << "the beam covers almost nothing";
 }
@@ -294,7 +311,7 @@ TEST_F(VisualShow, DustPointsShowInsideTheBeam)
     std::vector<bool> beam(with.size(), false);
     for (int y = 0; y < frameHeight; ++y)
         for (int x = 0; x < frameWidth; ++x) {
-            if (dustless[at(x, y)] - beamless[at(x, y)] <= 0.02f)
+            if (dustless[at(x, y)] - beamless[at(x, y)] <= visibleChange)
                 continue;
             for (int dy = -widen; dy <= widen; ++dy)
                 for (int dx = -widen; dx <= widen; ++dx) {
@@ -310,15 +327,15 @@ TEST_F(VisualShow, DustPointsShowInsideTheBeam)
     for (int y = 1; y < frameHeight; ++y)
         for (int x = 1; x < frameWidth; ++x) {
             const std::size_t i = at(x, y);
-            if (with[i] - dustless[i] <= 0.03f)
+            if (with[i] - dustless[i] <= dustChange)
                 continue;
             ++dustPixels;
             dustInBeam += beam[i] ? 1 : 0;
-            const bool startsPoint = with[at(x - 1, y)] - dustless[at(x - 1, y)] <= 0.03f &&
-                                     with[at(x, y - 1)] - dustless[at(x, y - 1)] <= 0.03f;
+            const bool startsPoint = with[at(x - 1, y)] - dustless[at(x - 1, y)] <= dustChange &&
+                                     with[at(x, y - 1)] - dustless[at(x, y - 1)] <= dustChange;
             separatePoints += startsPoint ? 1 : 0;
         }
-    EXPECT_GE(separatePoints, 20) << "too few dust points (" << dustPixels << " dust pixels)";
+    EXPECT_GE(separatePoints, minimumDustPoints) << "too few dust points (" << dustPixels << " dust pixels)";
     EXPECT_GE(dustInBeam, dustPixels * 8 / 10) << dustInBeam << " of " << dustPixels << " dust pixels in the beam";
 }
 
@@ -341,9 +358,9 @@ TEST_F(VisualShow, BothLanternsLightTheRoomAfterTheirFadeIns)
     const float dark = meanWithLanterns(false, false);
     meanWithLanterns(true, true);
 
-    EXPECT_GT(litMean - dark, 0.1f) << "the lanterns barely light the room";
-    EXPECT_GT(litMean - withoutFirst, 0.01f) << "lantern 0 is not lit at " << lanternTime << " s";
-    EXPECT_GT(litMean - withoutSecond, 0.01f) << "lantern 1 is not lit at " << lanternTime << " s";
+    EXPECT_GT(litMean - dark, minimumLanternsLight) << "the lanterns barely light the room";
+    EXPECT_GT(litMean - withoutFirst, minimumOneLanternLight) << "lantern 0 is not lit at " << lanternTime << " s";
+    EXPECT_GT(litMean - withoutSecond, minimumOneLanternLight) << "lantern 1 is not lit at " << lanternTime << " s";
 }
 
 TEST_F(VisualShow, ContoursFollowDepthEdgesAndLeaveFlatWallsClean)
@@ -360,7 +377,7 @@ TEST_F(VisualShow, ContoursFollowDepthEdgesAndLeaveFlatWallsClean)
     const std::vector<float> without = luminances(clean);
     std::vector<bool> ink(with.size());
     for (std::size_t i = 0; i < with.size(); ++i)
-        ink[i] = without[i] - with[i] > 0.1f;
+        ink[i] = without[i] - with[i] > inkChange;
 
     // Depth edges: a neighbour more than 10 % nearer or farther.
     // Flat: inverse depth is affine on a plane, so its second differences
@@ -429,7 +446,7 @@ TEST_F(VisualShow, FullHatchingDrawsStrokesInMidTones)
     for (int y = 1; y < frameHeight - 1; ++y)
         for (int x = 1; x < frameWidth - 1; ++x) {
             const float tone = shaded[at(x, y)];
-            if (tone < 0.25f || tone > 0.75f)
+            if (tone < darkestMidTone || tone > brightestMidTone)
                 continue;
             ++midTones;
             hatchedEnergy += detail(strokes, x, y);
@@ -438,8 +455,8 @@ TEST_F(VisualShow, FullHatchingDrawsStrokesInMidTones)
     ASSERT_GE(midTones, frameWidth * frameHeight / 10) << "hardly any mid-tones in view at " << hatchingTime << " s";
     hatchedEnergy /= midTones;
     plainEnergy /= midTones;
-    EXPECT_GT(hatchedEnergy, 0.02) << "no strokes in the mid-tones";
-    EXPECT_GT(hatchedEnergy, 2.0 * plainEnergy) << "hatched " << hatchedEnergy << " vs plain " << plainEnergy;
+    EXPECT_GT(hatchedEnergy, minimumStrokeDetail) << "no strokes in the mid-tones";
+    EXPECT_GT(hatchedEnergy, minimumStrokeGain * plainEnergy) << "hatched " << hatchedEnergy << " vs plain " << plainEnergy;
 }
 
 } // namespace
