@@ -219,7 +219,7 @@ std::string captureUsage(const std::string& programName)
            "Plays the ombral show at a fixed time step, without a window or display, and\n"
            "writes its frames: PNG files, single stills, or an MP4 video with the music.\n"
            "Run it where the demo runs: assets/ and models/scene/ are read from the\n"
-           "working directory. Without DISPLAY it starts its own Xvfb.\n"
+           "working directory. Without a usable DISPLAY it starts its own Xvfb.\n"
            "\n"
            "Options:\n"
            "  -o, --output PATH      a folder for PNG frames (frame_00000.png, ...), or a\n"

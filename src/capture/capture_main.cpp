@@ -1,12 +1,14 @@
 // ombral-capture: plays the show at a fixed time step in a hidden window and
 // writes its frames (PNG files, stills or an MP4 video), with a per-pass
-// timing table at the end. Starts its own Xvfb when no display is set.
+// timing table at the end. Starts its own Xvfb when there is no usable
+// display.
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/Gl.h"
 #include "capture/CaptureOptions.h"
 #include "capture/CaptureRun.h"
 #include "capture/VirtualDisplay.h"
@@ -30,15 +32,17 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // A DISPLAY that cannot be opened counts as none. A successful glfwInit
+    // here stays in force: the window's start-up finds GLFW running.
     std::unique_ptr<VirtualDisplay> display;
-    if (!displayConfigured()) {
+    if (!displayConfigured() || !glfwInit()) {
         std::string error;
         display = VirtualDisplay::start(options.width, options.height, error);
         if (!display) {
-            std::fprintf(stderr, "%s: no DISPLAY and %s\n", program.c_str(), error.c_str());
+            std::fprintf(stderr, "%s: no usable DISPLAY and %s\n", program.c_str(), error.c_str());
             return exitFailure;
         }
-        std::printf("No DISPLAY: rendering on our own Xvfb at %s\n", display->name().c_str());
+        std::printf("No usable DISPLAY: rendering on our own Xvfb at %s\n", display->name().c_str());
     }
     return runCapture(options);
 }

@@ -43,7 +43,12 @@ identify -format "%w %h\n" "$work/first/frame_00000.png" | grep -qx "160 90" || 
 # its own Xvfb. Same driver, same steps: the same bytes.
 env -u DISPLAY "$capture" "${range[@]}" -o "$work/second" >"$work/log" 2>&1; status=$?
 [[ $status -eq 0 ]] || fail "capture without DISPLAY exit code $status"
-grep -q "^No DISPLAY: rendering on our own Xvfb at :[0-9]*$" "$work/log" || fail "no own-display line"
+grep -q "^No usable DISPLAY: rendering on our own Xvfb at :[0-9]*$" "$work/log" || fail "no own-display line"
+# A DISPLAY that names no server counts as none.
+DISPLAY=:4095 "$capture" --size 64x36 --at 0.1 --no-progress -o "$work/unreachable" >"$work/log" 2>&1; status=$?
+[[ $status -eq 0 ]] || fail "capture with an unreachable DISPLAY exit code $status"
+grep -q "^No usable DISPLAY" "$work/log" || fail "an unreachable DISPLAY did not start our own Xvfb"
+[[ -s "$work/unreachable/at_000.100.png" ]] || fail "no still with an unreachable DISPLAY"
 for i in 0 1 2 3 4; do
   cmp -s "$work/first/frame_0000$i.png" "$work/second/frame_0000$i.png" || fail "frame $i differs between two runs"
 done
