@@ -52,6 +52,8 @@ TEST(CaptureOptions, AcceptsEachOptionInBothSpellings)
         {{"--output=show.mp4"}, 1280, 720, 4, 30, 0.0, -1.0, "show.mp4"},
         // The last occurrence wins.
         {{"--fps", "24", "--fps", "25"}, 1280, 720, 4, 25, 0.0, -1.0, "capture"},
+        // Odd sizes are fine for PNG frames.
+        {{"--size", "321x181"}, 321, 181, 4, 30, 0.0, -1.0, "capture"},
     };
     for (const AcceptedCase& c : cases) {
         const ParsedOptions parsed = parse(c.arguments);
@@ -95,6 +97,7 @@ TEST(CaptureOptions, RefusesBadValuesWithAReasonNamingTheOption)
         {{"--at", "-2"}, "--at"},
         {{"--at", "3", "--from", "1"}, "--at"},
         {{"--at", "3", "-o", "still.mp4"}, "--at"},
+        {{"--size", "321x180", "-o", "show.mp4"}, "--size must be even"},
         {{"--preroll-step", "0"}, "--preroll-step"},
         {{"--output", ""}, "--output"},
         {{"--fps"}, "--fps needs a value"},

@@ -158,6 +158,9 @@ std::string checkCombination(const CaptureOptions& options)
     }
     if (options.to && *options.to <= options.from)
         return "--to must lie after --from";
+    // H.264 in the player-friendly 4:2:0 layout halves both sides.
+    if (options.outputKind() == OutputKind::mp4Video && (options.width % 2 != 0 || options.height % 2 != 0))
+        return "--size must be even in both sides for an MP4 video";
     return {};
 }
 
