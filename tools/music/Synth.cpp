@@ -125,10 +125,17 @@ std::vector<float> renderPad(double frequency, double duration, float velocity, 
         double envelope = std::sin(attack * 1.5707963) * release * release;
         double sample = 0.0;
         for (int o = 0; o < 3; ++o) {
-            phases[o] += kTwoPi * frequency * detune[o] / kSampleRate;
-            // A soft sawtooth: harmonics falling faster than 1/k.
-            for (int k = 1; k <= kPadHarmonics; ++k)
-                sample += std::sin(k * phases[o]) / (k * k * 0.6 + 0.4);
+            phases[o] = std::fmod(phases[o] + kTwoPi * frequency * detune[o] / kSampleRate, kTwoPi);
+            // A soft sawtooth: harmonics falling faster than 1/k, each one
+            // from the two before it (sin((k+1)x) = 2 cos x sin kx - sin((k-1)x)).
+            double twoCos = 2.0 * std::cos(phases[o]);
+            double before = 0.0, current = std::sin(phases[o]);
+            for (int k = 1; k <= kPadHarmonics; ++k) {
+                sample += current / (k * k * 0.6 + 0.4);
+                double next = twoCos * current - before;
+                before = current;
+                current = next;
+            }
         }
         out[n] = static_cast<float>(sample / 3.0 * envelope * velocity);
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "scene/DojoLayout.h"
 #include "scene/SceneAssembler.h"
@@ -16,6 +17,9 @@ namespace {
 
 constexpr float kFloorThickness = 0.3f;
 constexpr float kShojiTopY = 0.6f;       // top of the shoji openings (a tall door, 2.1 m)
+constexpr float kHighWindowY0 = 9.3f;    // a band of high paper windows breaks up the tall walls
+constexpr float kHighWindowY1 = 11.1f;
+constexpr float kDoorKickRail = 0.12f;   // solid bottom rail of a shoji door
 constexpr float kOpeningInset = 0.5f;    // plaster left beside a post in each bay
 constexpr float kSillTopY = kFloorY + 0.15f;
 constexpr float kBaseStoneHeight = 0.15f;
@@ -45,30 +49,33 @@ void buildFloor(SceneAssembler& scene)
     }
 }
 
-// Plaster of one long wall (x = side * 13.5), cut by a shoji opening in every bay.
+// Plaster of one long wall (x = side * 13.5), cut in every bay by a shoji
+// door opening at the floor and a high window opening.
 void buildSideWall(SceneAssembler& scene, float side)
 {
     MeshBuilder plaster = scene.mesh("hall_walls", "plaster");
     float inner = side * kHalfWidth, outer = side * (kHalfWidth + kWallThickness);
     float xl = std::min(inner, outer), xh = std::max(inner, outer);
-    plaster.box(vec3(xl, kShojiTopY, -kHalfLength), vec3(xh, kEaveY, kHalfLength));
-    for (size_t i = 0; i + 1 < std::size(kBayZ); ++i) {
-        float z0 = kBayZ[i] + kOpeningInset, z1 = kBayZ[i + 1] - kOpeningInset;
-        float prev = i == 0 ? -kHalfLength : kBayZ[i] - kOpeningInset;
-        plaster.box(vec3(xl, kFloorY, prev), vec3(xh, kShojiTopY, z0));
-        if (i + 2 == std::size(kBayZ))
-            plaster.box(vec3(xl, kFloorY, z1), vec3(xh, kShojiTopY, kHalfLength));
+    plaster.box(vec3(xl, kShojiTopY, -kHalfLength), vec3(xh, kHighWindowY0, kHalfLength));
+    plaster.box(vec3(xl, kHighWindowY1, -kHalfLength), vec3(xh, kEaveY, kHalfLength));
+    for (auto band : {std::pair<float, float>{kFloorY, kShojiTopY}, {kHighWindowY0, kHighWindowY1}}) {
+        for (size_t i = 0; i + 1 < std::size(kBayZ); ++i) {
+            float z0 = kBayZ[i] + kOpeningInset;
+            float prev = i == 0 ? -kHalfLength : kBayZ[i] - kOpeningInset;
+            plaster.box(vec3(xl, band.first, prev), vec3(xh, band.second, z0));
+        }
+        plaster.box(vec3(xl, band.first, kHalfLength - kOpeningInset), vec3(xh, band.second, kHalfLength));
     }
 }
 
-// A row of shoji panels filling the opening between z0 and z1 in a long wall.
-void buildShoji(SceneAssembler& scene, float side, float z0, float z1)
+// A row of shoji panels filling the opening between z0 and z1 (heights y0..y1) in a long wall.
+void buildShoji(SceneAssembler& scene, float side, float z0, float z1, float y0, float y1, float kickRail)
 {
     MeshBuilder frame = scene.mesh("hall_shoji_frames", "light_wood");
     MeshBuilder paper = scene.mesh("hall_shoji_paper", "shoji_paper");
     int panels = std::max(2, static_cast<int>(std::round((z1 - z0) / kPanelWidth)));
     float width = (z1 - z0) / panels;
-    float y0 = kSillTopY, y1 = kShojiTopY;
+    const int rows = std::max(2, static_cast<int>(std::round(kKumikoRows * (y1 - y0) / (kShojiTopY - kSillTopY))));
     for (int p = 0; p < panels; ++p) {
         // Panels run in two tracks, as sliding doors do.
         float x = side * (kHalfWidth + 0.09f + 0.06f * (p % 2));
@@ -76,18 +83,23 @@ void buildShoji(SceneAssembler& scene, float side, float z0, float z1)
         float t = 0.025f;
         frame.box(vec3(x - t, y0, a), vec3(x + t, y1, a + kShojiFrame));
         frame.box(vec3(x - t, y0, b - kShojiFrame), vec3(x + t, y1, b));
-        frame.box(vec3(x - t, y0, a), vec3(x + t, y0 + 0.12f, b));
+        frame.box(vec3(x - t, y0, a), vec3(x + t, y0 + std::max(kickRail, kShojiFrame), b));
         frame.box(vec3(x - t, y1 - kShojiFrame, a), vec3(x + t, y1, b));
         float innerA = a + kShojiFrame, innerB = b - kShojiFrame;
-        float innerY0 = y0 + 0.12f, innerY1 = y1 - kShojiFrame;
+        float innerY0 = y0 + std::max(kickRail, kShojiFrame), innerY1 = y1 - kShojiFrame;
         for (int c = 1; c <= kKumikoColumns; ++c) {
             float z = innerA + (innerB - innerA) * c / (kKumikoColumns + 1);
             frame.box(vec3(x - 0.012f, innerY0, z - kKumiko * 0.5f), vec3(x + 0.012f, innerY1, z + kKumiko * 0.5f));
         }
-        for (int r = 1; r <= kKumikoRows; ++r) {
-            float y = innerY0 + (innerY1 - innerY0) * r / (kKumikoRows + 1);
+        for (int r = 1; r <= rows; ++r) {
+            float y = innerY0 + (innerY1 - innerY0) * r / (rows + 1);
             frame.box(vec3(x - 0.012f, y - kKumiko * 0.5f, innerA), vec3(x + 0.012f, y + kKumiko * 0.5f, innerB));
         }
+        // Wooden storm shutters (amado) close the opening outside, so the
+        // translucent paper shows lit boards instead of the empty night.
+        float shutterX = side * (kHalfWidth + kWallThickness + 0.04f);
+        scene.mesh("hall_storm_shutters", "dark_timber")
+            .box(vec3(shutterX - 0.03f, y0, a), vec3(shutterX + 0.03f, y1, b), glm::vec2(0.31f * p, 0.0f));
         // The paper is glued to the outer face of the lattice.
         float px = x + side * 0.014f;
         paper.doubleQuad(vec3(px, innerY0, side > 0 ? innerB : innerA), vec3(px, innerY0, side > 0 ? innerA : innerB),
@@ -127,13 +139,18 @@ void buildFraming(SceneAssembler& scene)
     }
     // Horizontal beams on the plaster: sill, the lintel over the shoji, a
     // middle rail and the eave plate.
-    const float beamY[][2] = {{kFloorY, kSillTopY}, {kShojiTopY, kShojiTopY + 0.3f}, {6.0f, 6.3f}, {kEaveY - 0.4f, kEaveY}};
+    const float beamY[][2] = {{kFloorY, kSillTopY},
+                              {kShojiTopY, kShojiTopY + 0.3f},
+                              {6.0f, 6.3f},
+                              {kHighWindowY0 - 0.25f, kHighWindowY0},
+                              {kHighWindowY1, kHighWindowY1 + 0.25f},
+                              {kEaveY - 0.4f, kEaveY}};
     for (float side : {-1.0f, 1.0f}) {
         for (const auto& y : beamY) {
             float x0 = side * kHalfWidth, x1 = side * (kHalfWidth - kBeamProtrusion);
             timber.box(vec3(std::min(x0, x1), y[0], -kHalfLength), vec3(std::max(x0, x1), y[1], kHalfLength));
             float z0 = side * kHalfLength, z1 = side * (kHalfLength - kBeamProtrusion);
-            if (y[0] == kShojiTopY)
+            if (y[0] == kShojiTopY || y[1] == kHighWindowY0 || y[0] == kHighWindowY1)
                 continue; // the end walls have no shoji
             timber.box(vec3(-kHalfWidth, y[0], std::min(z0, z1)), vec3(kHalfWidth, y[1], std::max(z0, z1)));
         }
@@ -164,8 +181,11 @@ void buildHall(SceneAssembler& scene)
     buildFloor(scene);
     for (float side : {-1.0f, 1.0f}) {
         buildSideWall(scene, side);
-        for (size_t i = 0; i + 1 < std::size(kBayZ); ++i)
-            buildShoji(scene, side, kBayZ[i] + kOpeningInset, kBayZ[i + 1] - kOpeningInset);
+        for (size_t i = 0; i + 1 < std::size(kBayZ); ++i) {
+            float z0 = kBayZ[i] + kOpeningInset, z1 = kBayZ[i + 1] - kOpeningInset;
+            buildShoji(scene, side, z0, z1, kSillTopY, kShojiTopY, kDoorKickRail);
+            buildShoji(scene, side, z0, z1, kHighWindowY0, kHighWindowY1, 0.0f);
+        }
         buildEndWall(scene, side);
     }
     buildFraming(scene);

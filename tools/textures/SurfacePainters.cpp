@@ -123,8 +123,8 @@ PaintedSurface paintBronze(int width, int height, uint32_t seed)
     PaintedSurface s = blank(width, height);
     forEachTexel(width, height, [&](int x, int y, float u, float v) {
         float patinaNoise = tileFbm(u, v, 8, 8, 5, 0.6f, seed);
-        float patina = smoothstep(0.55f, 0.7f, patinaNoise) * 0.85f;
-        float fine = tileFbm(u, v, 48, 48, 2, 0.5f, seed + 1u);
+        float patina = smoothstep(0.5f, 0.75f, patinaNoise) * 0.8f;
+        float fine = tileFbm(u, v, 32, 32, 3, 0.5f, seed + 1u);
         float pit = hashUnit(x, y, seed + 2u) > 0.996f ? 1.0f : 0.0f;
         glm::vec3 metal = mix(glm::vec3(0.52f, 0.38f, 0.2f), glm::vec3(0.3f, 0.2f, 0.1f), fine);
         glm::vec3 colour = mix(metal, glm::vec3(0.36f, 0.5f, 0.42f) * (0.85f + 0.3f * fine), patina);
@@ -170,12 +170,12 @@ PaintedSurface paintStone(int width, int height, uint32_t seed)
     forEachTexel(width, height, [&](int x, int y, float u, float v) {
         float body = tileFbm(u, v, 4, 4, 5, 0.55f, seed);
         // Mineral grains: dark mica and pale feldspar flecks a few texels wide.
-        float grains = tileFbm(u, v, 40, 40, 2, 0.4f, seed + 1u);
-        float darkGrain = smoothstep(0.66f, 0.74f, grains);
-        float lightGrain = 1.0f - smoothstep(0.3f, 0.36f, tileFbm(u, v, 32, 32, 2, 0.4f, seed + 2u));
+        float grains = tileFbm(u, v, 90, 90, 2, 0.4f, seed + 1u);
+        float darkGrain = smoothstep(0.68f, 0.76f, grains);
+        float lightGrain = 1.0f - smoothstep(0.26f, 0.32f, tileFbm(u, v, 70, 70, 2, 0.4f, seed + 2u));
         glm::vec3 colour = glm::vec3(0.55f, 0.54f, 0.51f) * (0.82f + 0.3f * body);
-        colour = mix(colour, glm::vec3(0.2f, 0.2f, 0.21f), darkGrain * 0.8f);
-        colour = mix(colour, glm::vec3(0.85f, 0.84f, 0.8f), lightGrain * 0.6f);
+        colour = mix(colour, glm::vec3(0.22f, 0.22f, 0.23f), darkGrain * 0.6f);
+        colour = mix(colour, glm::vec3(0.82f, 0.81f, 0.78f), lightGrain * 0.45f);
         put(s.diffuse, x, y, colour);
         s.height.at(x, y, 0) = 0.4f + 0.4f * body + 0.1f * darkGrain + 0.1f * lightGrain;
     });

@@ -73,7 +73,7 @@ PaintedSurface paintSolidWood(int width, int height, uint32_t seed, glm::vec3 li
     forEachTexel(width, height, [&](int x, int y, float u, float v) {
         glm::vec2 grain = woodGrain(u, v, ringsPerTile, warp, seed);
         float blotch = tileFbm(u, v, 3, 3, 3, 0.5f, seed + 5u);
-        glm::vec3 colour = mix(light, dark, grain.x * 0.6f + (grain.y - 0.5f) * 0.7f);
+        glm::vec3 colour = mix(light, dark, grain.x * 0.45f + (grain.y - 0.5f) * 0.9f);
         colour *= 0.88f + 0.24f * blotch;
         put(s.diffuse, x, y, colour);
         s.height.at(x, y, 0) = 0.7f - 0.12f * grain.x - 0.08f * grain.y;
@@ -98,12 +98,12 @@ PaintedSurface paintRoofBoards(int width, int height, uint32_t seed)
 
 PaintedSurface paintDarkTimber(int width, int height, uint32_t seed)
 {
-    return paintSolidWood(width, height, seed, {0.25f, 0.16f, 0.10f}, {0.10f, 0.065f, 0.045f}, 14.0f, 1.3f, 0.45f);
+    return paintSolidWood(width, height, seed, {0.25f, 0.16f, 0.10f}, {0.10f, 0.065f, 0.045f}, 26.0f, 0.8f, 0.45f);
 }
 
 PaintedSurface paintLightWood(int width, int height, uint32_t seed)
 {
-    return paintSolidWood(width, height, seed, {0.82f, 0.70f, 0.52f}, {0.62f, 0.48f, 0.32f}, 18.0f, 0.6f, 0.3f);
+    return paintSolidWood(width, height, seed, {0.82f, 0.70f, 0.52f}, {0.64f, 0.50f, 0.34f}, 32.0f, 0.5f, 0.3f);
 }
 
 PaintedSurface paintDrumBody(int width, int height, uint32_t seed)
