@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up (packages, build, baked data) and plays the demo. Without a display
-# the demo is started inside a virtual X server.
+# the show is rendered offline to a video with the capture tool instead.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,5 +11,15 @@ cd "$build_dir"
 if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
   exec ./ombral
 fi
-echo "No display found: starting the demo inside Xvfb (press nothing; it plays until closed)."
-exec xvfb-run -a -s "-screen 0 1920x1080x24" ./ombral
+
+# No screen to watch: render the whole show with its music to a video. The
+# capture tool starts its own virtual X server.
+if ! command -v ffmpeg >/dev/null 2>&1; then
+  echo "Installing ffmpeg for the video of the show."
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ffmpeg
+fi
+size="${OMBRAL_CAPTURE_SIZE:-640x360}"
+output="$build_dir/ombral-show.mp4"
+echo "No display found: rendering the whole show at $size with ombral-capture (inside its own Xvfb) instead of playing it."
+./ombral-capture --size "$size" -o "$output"
+echo "The show is in $output"

@@ -9,7 +9,7 @@
 #include "app/Gl.h"
 #include "app/GlLoader.h"
 #include "app/Globals.h"
-#include "capture/PassProfiler.h"
+#include "app/PassProfiler.h"
 #include "render/Scene.h"
 #include "scene/SceneAssembly.h"
 

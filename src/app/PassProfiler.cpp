@@ -1,3 +1,3 @@
-#include "capture/PassProfiler.h"
+#include "app/PassProfiler.h"
 
 PassProfiler* passProfiler = nullptr;

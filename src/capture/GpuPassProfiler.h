@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Gl.h"
-#include "capture/PassProfiler.h"
+#include "app/PassProfiler.h"
 #include "capture/PassTimingTable.h"
 
 class GpuPassProfiler : public PassProfiler {

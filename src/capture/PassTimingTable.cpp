@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <numeric>
 
-#include "capture/PassProfiler.h"
+#include "app/PassProfiler.h"
 
 namespace {
 

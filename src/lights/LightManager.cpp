@@ -2,7 +2,7 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "capture/PassProfiler.h"
+#include "app/PassProfiler.h"
 #include "scene/SceneObject.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "app/Globals.h"
 #include "camera/Camera.h"
-#include "capture/PassProfiler.h"
+#include "app/PassProfiler.h"
 #include "content/Mesh.h"
 #include "lights/SLParticleSystem.h"
 #include "render/FullScreenQuad.h"
