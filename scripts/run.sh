@@ -16,7 +16,9 @@ fi
 # capture tool starts its own virtual X server.
 if ! command -v ffmpeg >/dev/null 2>&1; then
   echo "Installing ffmpeg for the video of the show."
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ffmpeg
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends ffmpeg
 fi
 size="${OMBRAL_CAPTURE_SIZE:-640x360}"
 output="$build_dir/ombral-show.mp4"
