@@ -391,7 +391,7 @@ TEST_F(ContourShaderTest, NoLinesOnAFlatSurfaceSeenAtAGrazingAngle)
     EXPECT_LT(maxInkInColumns(ink, 0, imageSize - 1), 0.05f);
 }
 
-TEST_F(ContourShaderTest, DepthStepIsInkedOnTheNearSideInAThinLine)
+TEST_F(ContourShaderTest, DepthStepIsInkedInALineTwoPixelsWide)
 {
     // A far wall at z = -6 and, in front of its left half, a panel at z = -3
     // whose right edge lies on the image's centre line.
@@ -404,15 +404,14 @@ TEST_F(ContourShaderTest, DepthStepIsInkedOnTheNearSideInAThinLine)
 
     int inkedRows = 0;
     for (int y = 4; y < imageSize - 4; ++y) {
-        // One to two columns of ink on the panel's side of the step...
-        const float line = std::max(inkAt(ink, edge - 1, y), inkAt(ink, edge - 2, y));
-        if (line > 0.5f)
+        // The last column of the panel and the first of the wall...
+        if (inkAt(ink, edge - 1, y) > 0.5f && inkAt(ink, edge, y) > 0.5f)
             ++inkedRows;
     }
     EXPECT_EQ(inkedRows, imageSize - 8);
-    // ...and nothing on either flat surface away from it.
-    EXPECT_LT(maxInkInColumns(ink, 0, edge - 4), 0.05f);
-    EXPECT_LT(maxInkInColumns(ink, edge + 1, imageSize - 1), 0.05f);
+    // ...and nothing on either flat surface away from them.
+    EXPECT_LT(maxInkInColumns(ink, 0, edge - 3), 0.05f);
+    EXPECT_LT(maxInkInColumns(ink, edge + 2, imageSize - 1), 0.05f);
 }
 
 TEST_F(ContourShaderTest, CreaseBetweenTwoFacesIsInked)
