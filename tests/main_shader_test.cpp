@@ -271,3 +271,36 @@ TEST_F(MainShaderTest, LightSetPositionSendsToTheGivenProgram)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MainShaderSamplers, MaterialSamplersStartPastTheShadowMaps)
+{
+    ASSERT_NE(sharedGlWindow(), nullptr);
+    // The shipped scene program, read from the build directory's assets.
+    LightManager manager;
+    StdoutCapture capture;
+    MainShader shader(manager);
+    ASSERT_EQ(capture.text(), "");
+    const char* const samplers[] = {"material.diffuse", "material.tonalArtMap", "material.specular",
+                                    "material.normal", "material.height"};
+    int expectedUnit = 3;  // after one spot map and two point cube maps
+    for (const char* sampler : samplers) {
+        const GLint location = glGetUniformLocation(shader.programId, sampler);
+        if (location < 0)
+            continue;  // not used by the program
+        GLint unit = -1;
+        glGetUniformiv(shader.programId, location, &unit);
+        EXPECT_EQ(unit, expectedUnit++) << sampler;
+    }
+    // GL refuses to draw when samplers of different types share a unit;
+    // validation reports the same conflict without drawing.
+    glValidateProgram(shader.programId);
+    GLint valid = GL_FALSE;
+    glGetProgramiv(shader.programId, GL_VALIDATE_STATUS, &valid);
+    char log[1024] = {};
+    glGetProgramInfoLog(shader.programId, sizeof(log), nullptr, log);
+    EXPECT_EQ(valid, GL_TRUE) << log;
+}
+
+} // namespace

@@ -273,7 +273,7 @@ TEST_F(MeshDrawTest, AllFourTexturesUseFiveConsecutiveUnitsWithTheToneArraySecon
     EXPECT_EQ(probe->uniformInt("material.normal"), firstUnit + 3);
     EXPECT_EQ(probe->uniformInt("material.height"), firstUnit + 4);
     EXPECT_EQ(probe->uniformInt("nrTones"), 2);
-    EXPECT_EQ(probe->uniformIVec4("controls"), glm::ivec4(1, 1, 0, 2));
+    EXPECT_EQ(probe->uniformIVec4("controls"), glm::ivec4(1, 1, 1, 2)) << "z: a normal map is bound";
     EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit), textures[0].id);
     EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D_ARRAY, firstUnit + 1), tonalArtMaps[0].id);
     EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit + 2), textures[1].id);

@@ -123,6 +123,21 @@ TEST_F(RenderTargets, DefaultTargetIsSingleSampleLinearAndClamped)
               static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
 }
 
+TEST_F(RenderTargets, StartsClearedToTheClearColour)
+{
+    // The combine pass samples the blur target before the first beam: it
+    // must hold the cleared image, not whatever the allocation held.
+    RenderTarget target;
+    std::vector<GLubyte> pixels(targetWidth * targetHeight * 4, 0xab);
+    glBindTexture(GL_TEXTURE_2D, target.colorTextures[0]);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        ASSERT_EQ(pixels[i], 26) << "texel " << i / 4;  // 0.1 in 8 bits
+        ASSERT_EQ(pixels[i + 3], 255) << "texel " << i / 4;
+    }
+}
+
 TEST_F(RenderTargets, SingleSampleDepthTextureClampsToAWhiteBorder)
 {
     RenderTarget target(0, true, false);

@@ -86,6 +86,9 @@ void Mesh::draw(Shader& shader, const std::vector<Texture>& textures, const std:
     int unit = firstUnit;
     int hasDiffuse = 0;
     int hasSpecular = 0;
+    // The third component tells the scene program that a normal map is
+    // bound: otherwise its sampler would still name another mesh's unit.
+    int hasNormal = 0;
 
     if (material.diffuseTexture != noTexture) {
         bindToUnit(shader, unit, GL_TEXTURE_2D, textures[material.diffuseTexture].id, diffuseSamplerUniform);
@@ -104,14 +107,16 @@ void Mesh::draw(Shader& shader, const std::vector<Texture>& textures, const std:
         shader.setVec3(specularColorUniform, material.specularColor);
     }
 
-    if (material.normalTexture != noTexture)
+    if (material.normalTexture != noTexture) {
         bindToUnit(shader, unit, GL_TEXTURE_2D, textures[material.normalTexture].id, normalSamplerUniform);
+        hasNormal = 1;
+    }
     if (material.heightTexture != noTexture)
         bindToUnit(shader, unit, GL_TEXTURE_2D, textures[material.heightTexture].id, heightSamplerUniform);
 
     shader.setVec3(emissiveColorUniform, material.emissiveColor);
     shader.setFloat(shininessUniform, material.shininess);
-    shader.setIVec4(controlsUniform, glm::ivec4(hasDiffuse, hasSpecular, 0, hatchingMode));
+    shader.setIVec4(controlsUniform, glm::ivec4(hasDiffuse, hasSpecular, hasNormal, hatchingMode));
 
     drawElements();
 }

@@ -46,9 +46,14 @@ void RenderTarget::create(unsigned colorCount, bool withDepthTexture, bool multi
         drawBuffers.push_back(GL_COLOR_ATTACHMENT0 + i);
     glNamedFramebufferDrawBuffers(fbo, static_cast<GLsizei>(colorCount), drawBuffers.data());
 
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete)
         std::cout << "ERROR - FRAMEBUFFER is not completed!" << std::endl;
     glClearColor(targetClearColor.r, targetClearColor.g, targetClearColor.b, targetClearColor.a);
+    // Passes that have not run yet are still sampled by the combine pass:
+    // start from the cleared image, not from undefined memory.
+    if (complete)
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -6,6 +6,7 @@
 #include "app/Gl.h"
 #include "camera/Camera.h"
 #include "lights/LightManager.h"
+#include "shaders/Placeholder.h"
 
 namespace {
 
@@ -32,6 +33,21 @@ float coneCosine(float degrees)
 MainShader::MainShader(LightManager& manager)
     : Shader("basicShader_vs.txt", "basicShader_fs.txt"), lightSlot(manager.registerConsumer())
 {
+    // The shadow maps take the units the program was built for.
+    parkMaterialSamplers(static_cast<int>(spotLightCount + pointLightCount));
+}
+
+void MainShader::parkMaterialSamplers(int firstFreeUnit)
+{
+    // Samplers start on unit 0, where a spot shadow map (a shadow sampler)
+    // lives; GL refuses a draw in which samplers of different types share a
+    // unit, and a material sampler is set only by meshes that use it. Give
+    // each its own unit past the shadow maps until the first mesh sets it.
+    use();
+    int unit = firstFreeUnit;
+    for (const char* sampler : {"material.diffuse", "material.tonalArtMap", "material.specular", "material.normal",
+                                "material.height"})
+        setInt(sampler, unit++);
 }
 
 void MainShader::uploadLightUniforms(LightManager& manager, const Camera& camera)

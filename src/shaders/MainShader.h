@@ -24,6 +24,7 @@ public:
     int lightSlot = 0; // index of this program's flag in consumerUpdateFlags
 
 private:
+    void parkMaterialSamplers(int firstFreeUnit);
     void uploadAllLightValues(const LightManager& manager);
     void bindDepthMapsAndSwitches(const LightManager& manager);
 };
