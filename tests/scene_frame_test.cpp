@@ -1,0 +1,272 @@
+// One frame of the scene on the real driver: which passes run under which
+// conditions, and the uniforms and units each pass leaves in its program.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/Globals.h"
+#include "app/PassProfiler.h"
+#include "camera/Camera.h"
+#include "lights/SLParticleSystem.h"
+#include "render/Scene.h"
+#include "render/ShowScript.h"
+#include "render/VolumetricLighting.h"
+#include "scene/SceneAssembly.h"
+#include "scene/SceneObjectGeometry.h"
+#include "support/GlTestContext.h"
+#include "support/StdoutCapture.h"
+
+namespace {
+
+// Records the names of the GPU passes a frame runs, in order.
+class PassRecorder : public PassProfiler {
+public:
+    void beginPass(const char* name, PassClock clock) override
+    {
+        if (clock == PassClock::gpu)
+            passes.emplace_back(name);
+    }
+    void endPass(const char*, PassClock) override {}
+
+    std::vector<std::string> passes;
+};
+
+class SceneFrame : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        screenWidth = 64;
+        screenHeight = 48;
+        msaaSamples = 4;
+        camera = std::make_unique<Camera>(4.0f / 3.0f, 0.1f, 120.0f);
+        camera->update();
+        StdoutCapture quiet;
+        scene = std::make_unique<Scene>(camera.get());
+        addShowLights(*scene->lightManager);
+        ASSERT_EQ(quiet.text(), "") << "the shipped programs build";
+        deltaTime = 1.0f / 30.0f;
+    }
+    void TearDown() override
+    {
+        passProfiler = nullptr;
+        scene.reset();
+    }
+
+    std::vector<std::string> passesOfOneFrame()
+    {
+        PassRecorder recorder;
+        passProfiler = &recorder;
+        scene->update();
+        recorder.passes.clear();  // shadow maps belong to the update
+        scene->render();
+        passProfiler = nullptr;
+        return recorder.passes;
+    }
+
+    GLint uniformInt(const Shader& shader, const std::string& name) const
+    {
+        GLint value = -99;
+        glGetUniformiv(shader.programId, glGetUniformLocation(shader.programId, name.c_str()), &value);
+        return value;
+    }
+    GLfloat uniformFloat(const Shader& shader, const std::string& name) const
+    {
+        GLfloat value[4] = {-99.0f, -99.0f, -99.0f, -99.0f};
+        glGetUniformfv(shader.programId, glGetUniformLocation(shader.programId, name.c_str()), value);
+        return value[0];
+    }
+
+    std::unique_ptr<Camera> camera;
+    std::unique_ptr<Scene> scene;
+};
+
+using Passes = std::vector<std::string>;
+
+TEST_F(SceneFrame, DarkSceneRunsOnlyTheScenePassesAndTheCombine)
+{
+    EXPECT_EQ(passesOfOneFrame(), (Passes{"scene", "particles", "combine"}));
+}
+
+TEST_F(SceneFrame, LitSpotLightAddsTheVolumetricPassAndItsBlurs)
+{
+    scene->lightManager->spotLights[0].isActive = true;
+    EXPECT_EQ(passesOfOneFrame(), (Passes{"scene", "particles", "volumetric", "blur", "combine"}));
+}
+
+TEST_F(SceneFrame, PositiveContourBlendAddsTheContourPass)
+{
+    scene->contourBlend = 0.25f;
+    EXPECT_EQ(passesOfOneFrame(), (Passes{"scene", "particles", "contour", "combine"}));
+    scene->contourBlend = 0.0f;
+    EXPECT_EQ(passesOfOneFrame(), (Passes{"scene", "particles", "combine"}));
+}
+
+TEST_F(SceneFrame, PassesLeaveTheirUniformsAndUnits)
+{
+    scene->lightManager->spotLights[0].isActive = true;
+    scene->contourBlend = 0.5f;
+    scene->hatchingBlend = 0.75f;
+    passesOfOneFrame();
+
+    EXPECT_EQ(uniformInt(scene->blurShader, "u_texture"), 0);
+    GLfloat direction[2] = {};
+    glGetUniformfv(scene->blurShader.programId, glGetUniformLocation(scene->blurShader.programId, "dir"), direction);
+    EXPECT_EQ(glm::make_vec2(direction), glm::vec2(1.0f, 0.0f)) << "the horizontal pass ran last";
+
+    EXPECT_EQ(uniformInt(scene->contourShader, "depthInformation"), 0);
+    EXPECT_EQ(uniformInt(scene->contourShader, "normalInformation"), 1);
+    EXPECT_FLOAT_EQ(uniformFloat(scene->contourShader, "nearZ"), 0.1f);
+    EXPECT_FLOAT_EQ(uniformFloat(scene->contourShader, "farZ"), 10.0f);
+
+    const Shader& combine = scene->combineShader;
+    EXPECT_EQ(uniformInt(combine, "normalTexRender"), 0);
+    EXPECT_EQ(uniformInt(combine, "tamRender"), 1);
+    EXPECT_EQ(uniformInt(combine, "volumetricLights"), 2);
+    EXPECT_EQ(uniformInt(combine, "contourMask"), 3);
+    EXPECT_FLOAT_EQ(uniformFloat(combine, "blendMainTexture"), 0.75f);
+    EXPECT_FLOAT_EQ(uniformFloat(combine, "contourBlend"), 0.5f);
+    EXPECT_EQ(uniformInt(combine, "MSCount"), 4);
+
+    // What the frame leaves bound.
+    GLint value = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+    EXPECT_EQ(static_cast<GLuint>(value), combine.programId);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
+    EXPECT_EQ(value, GL_TEXTURE3);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &value);
+    EXPECT_EQ(static_cast<GLuint>(value), scene->contourTarget.colorTextures[0]);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
+    EXPECT_EQ(value, 0);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &value);
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(hatchingMode, 2);
+}
+
+TEST_F(SceneFrame, VolumetricUniformsOnChangeAndEveryCall)
+{
+    SpotLight& beam = scene->lightManager->spotLights[0];
+    beam.isActive = true;
+    VolumetricLighting& volumetric = *scene->volumetricLighting;
+    const Shader& program = volumetric.shader;
+    ASSERT_TRUE(scene->lightManager->consumerUpdateFlags[volumetric.lightFlagIndex]);
+
+    volumetric.prepare(*scene->lightManager, *camera, scene->sceneTarget.depthTexture);
+    EXPECT_FALSE(scene->lightManager->consumerUpdateFlags[volumetric.lightFlagIndex]) << "cleared after sending";
+    EXPECT_EQ(uniformInt(program, "sceneDepth"), 1) << "the unit after the one shadow map";
+    EXPECT_EQ(uniformInt(program, "spotLights[0].isActive"), 1);
+    EXPECT_EQ(uniformInt(program, "spotLightsVolume[0].phi"), 20000);
+    EXPECT_EQ(uniformInt(program, "spotLightsVolume[0].hasVolume"), 1);
+    EXPECT_NEAR(uniformFloat(program, "spotLights[0].cutOff"), 0.990268f, 1e-5f);
+    EXPECT_NEAR(uniformFloat(program, "spotLights[0].outerCutOff"), 0.939693f, 1e-5f);
+    GLint unit = -1;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    EXPECT_EQ(unit, GL_TEXTURE1);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), scene->sceneTarget.depthTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), beam.depthMap);
+
+    // Without a change, light values stay as sent; the switch follows the
+    // light at every call, and so do the camera's matrices.
+    beam.parameters.phi = 123;
+    beam.isActive = false;
+    camera->position = glm::vec3(1.0f, 2.0f, 3.0f);
+    volumetric.prepare(*scene->lightManager, *camera, scene->sceneTarget.depthTexture);
+    EXPECT_EQ(uniformInt(program, "spotLightsVolume[0].phi"), 20000);
+    EXPECT_EQ(uniformInt(program, "spotLights[0].isActive"), 0);
+    GLfloat viewPos[3] = {};
+    glGetUniformfv(program.programId, glGetUniformLocation(program.programId, "viewPos"), viewPos);
+    EXPECT_EQ(glm::make_vec3(viewPos), glm::vec3(1.0f, 2.0f, 3.0f));
+
+    scene->lightManager->invalidateUniforms();
+    volumetric.prepare(*scene->lightManager, *camera, scene->sceneTarget.depthTexture);
+    EXPECT_EQ(uniformInt(program, "spotLightsVolume[0].phi"), 123) << "sent again after a change";
+}
+
+TEST(ShowScriptTiming, EveryEventFiresNearItsRunningSum)
+{
+    // The script's delays, run by the timeline at the demo's animation step.
+    // A fired event hands its delay from before the step (not the part of the
+    // step left after its moment) to the next one, so each firing can shift
+    // the rest of the script by up to a step: at 60 steps a second the show
+    // ends three steps late. More than that would be a fault of the timeline.
+    const float runningSums[showScriptEventCount] = {2.6f,  13.6f, 14.1f, 15.1f, 28.1f,  29.5f,  34.5f, 50.5f,
+                                                     53.5f, 56.5f, 59.5f, 65.5f, 80.5f,  83.5f,  86.5f, 96.5f,
+                                                     105.5f, 108.5f, 112.5f, 113.7f, 115.7f, 119.7f};
+    ASSERT_NE(sharedGlWindow(), nullptr);
+    screenWidth = 32;
+    screenHeight = 32;
+    Camera camera(1.0f, 0.1f, 120.0f);
+    std::unique_ptr<StdoutCapture> quiet = std::make_unique<StdoutCapture>();
+    Scene scene(&camera);
+    quiet.reset();
+    ASSERT_EQ(scene.timeline.size(), static_cast<std::size_t>(showScriptEventCount));
+
+    Timeline recorded;
+    std::vector<double> firedAt;
+    double now = 0.0;
+    for (const TimelineEvent& event : scene.timeline.events())
+        recorded.addEvent(event.delay, [&firedAt, &now] { firedAt.push_back(now); });
+    const float step = 1.0f / 60.0f;
+    for (int frame = 0; frame < 125 * 60; ++frame) {
+        now += step;
+        recorded.runTimeline(step);
+    }
+    ASSERT_EQ(firedAt.size(), static_cast<std::size_t>(showScriptEventCount));
+    for (int i = 0; i < showScriptEventCount; ++i)
+        EXPECT_NEAR(firedAt[i], runningSums[i], 3.5 * step) << "event " << i + 1;
+    EXPECT_GE(firedAt.front(), runningSums[0]) << "never before its time";
+    EXPECT_LT(firedAt.front(), runningSums[0] + step);
+}
+
+TEST(SceneAssembly, BuildsTheDarkDojoWithItsThreeLights)
+{
+    ASSERT_NE(sharedGlWindow(), nullptr);
+    screenWidth = 64;
+    screenHeight = 48;
+    msaaSamples = 4;
+    Camera camera(4.0f / 3.0f, 0.1f, 120.0f);
+    StdoutCapture loading;
+    std::unique_ptr<Scene> scene = buildScene(&camera);
+    const std::string printed = loading.text();
+    EXPECT_EQ(printed.find("ERROR"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("failed"), std::string::npos) << printed;
+
+    const LightManager& lights = *scene->lightManager;
+    ASSERT_EQ(lights.pointLights.size(), 2u);
+    ASSERT_EQ(lights.spotLights.size(), 1u);
+    EXPECT_EQ(lights.lightCount, 3);
+    EXPECT_EQ(lights.pointLights[0].parameters.position, glm::vec3(-10.9087f, 4.79055f, -1.31333f));
+    EXPECT_EQ(lights.pointLights[1].parameters.position, glm::vec3(10.4277f, 4.78483f, -0.128228f));
+    const SpotLight& beam = lights.spotLights[0];
+    EXPECT_EQ(beam.parameters.phi, 20000);
+    EXPECT_TRUE(beam.parameters.hasVolume);
+    EXPECT_FLOAT_EQ(beam.parameters.tau, 0.01f);
+    EXPECT_GT(beam.parameters.cutOff, 0.0f) << "zeros stand for the spot kind's defaults";
+    EXPECT_GT(beam.parameters.outerCutOff, beam.parameters.cutOff);
+    for (const Light* light : {static_cast<const Light*>(&lights.pointLights[0]),
+                               static_cast<const Light*>(&lights.pointLights[1]), static_cast<const Light*>(&beam)})
+        EXPECT_FALSE(light->isActive);
+
+    ASSERT_EQ(scene->objects.size(), 1u);
+    auto room = std::dynamic_pointer_cast<SceneObjectGeometry>(scene->objects.at("first_room"));
+    ASSERT_NE(room, nullptr);
+    EXPECT_FALSE(room->model->meshes.empty()) << "the dojo was imported";
+    const glm::vec4 up = room->transform * glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_NEAR(up.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(up.y, 1.0f, 1e-6f);
+    EXPECT_NEAR(up.z, 0.0f, 1e-6f);
+    const glm::vec4 north = room->transform * glm::vec4(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(north.z, -1.0f, 1e-6f);
+    EXPECT_NEAR(north.y, 0.0f, 1e-6f);
+}
+
+} // namespace
