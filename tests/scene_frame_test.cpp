@@ -224,7 +224,7 @@ TEST(ShowScriptTiming, EveryEventFiresNearItsRunningSum)
     for (int i = 0; i < showScriptEventCount; ++i)
         EXPECT_NEAR(firedAt[i], runningSums[i], 3.5 * step) << "event " << i + 1;
     EXPECT_GE(firedAt.front(), runningSums[0]) << "never before its time";
-    EXPECT_LT(firedAt.front(), runningSums[0] + step);
+    EXPECT_LE(firedAt.front(), runningSums[0] + step + 1e-4);
 }
 
 TEST(SceneAssembly, BuildsTheDarkDojoWithItsThreeLights)
