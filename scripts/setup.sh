@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils xdotool x11-utils imagemagick
   assimp-utils lame
+  clang libclang-rt-14-dev
 )
 
 missing=()

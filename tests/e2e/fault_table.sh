@@ -10,21 +10,26 @@
 #
 #   bash fault_table.sh PROGRAM            (working directory: the build folder)
 #
-# OMBRAL_FAULT_FRAMES  frames each row draws before Escape (default 100)
+# OMBRAL_FAULT_FRAMES  frames each row draws before Escape (default 30; the
+#                      driver here draws about 9 per second and core)
 # OMBRAL_FAULT_JOBS    rows run at the same time (default: number of cores)
 # OMBRAL_FAULT_ROWS    extended regular expression: run only matching rows
+# OMBRAL_FAULT_ALL_SHADER_CASES=1  every shader file missing, empty and not
+#                      compiling (default: each file with one of the three)
+# OMBRAL_FAULT_KEEP=1  keep the rows' folders (output, window picture)
 set -uo pipefail
 
 program="$(readlink -f "$1")"
 data="$PWD"
-frames_wanted="${OMBRAL_FAULT_FRAMES:-100}"
+frames_wanted="${OMBRAL_FAULT_FRAMES:-30}"
 jobs_at_once="${OMBRAL_FAULT_JOBS:-$(nproc)}"
 row_filter="${OMBRAL_FAULT_ROWS:-.}"
 # A row that has not drawn its frames after this long has stalled.
 row_seconds_limit=180
 # Every row has an X server of its own; DISPLAY is not needed.
-# A picture whose pixels vary less than this (0..1) is one flat colour.
-flat_picture_deviation=0.01
+# A window that shows only the clear colour has one colour; the show's
+# darkest moments (a lantern and a little floor) still have more than this.
+fewest_picture_colours=8
 window_width=320
 window_height=180
 
@@ -34,7 +39,7 @@ for needed in models/scene/ombral_scene_start.dae assets/music/Velmora_-_05_-_Si
 done
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/ombral-faults.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+if [[ "${OMBRAL_FAULT_KEEP:-0}" == 1 ]]; then echo "row folders kept in $work"; else trap 'rm -rf "$work"' EXIT; fi
 
 # ---------------------------------------------------------------------------
 # Fault helpers, run inside a row's folder. Every file there is a symbolic
@@ -68,7 +73,7 @@ small_config="fullscreen=false\nwidth=$window_width\nheight=$window_height\nMSAA
 #   lines: extended regular expressions, one per line; each must match a
 #          whole output line. Output lines the intact run does not print
 #          must match one of these or the row's allowed lines.
-#   picture: "scene" (not one flat colour, 320x180), "any" (the fault
+#   picture: "scene" (a picture of many colours, 320x180), "any" (the fault
 #          leaves no image to check), "none" (the program does not start).
 #   exit: expected exit code (255 is -1).
 names=(); faults=(); lines=(); allowed=(); pictures=(); exits=(); envs=()
@@ -88,15 +93,31 @@ picture_needs() {
   case "$1" in basicShader_vs.txt | basicShader_fs.txt | base_vs.txt | 2tex_combine_fs.txt) echo any ;; *) echo scene ;; esac
 }
 not_glsl='#version 440 core\nvoid main() { this is not glsl; }\n'
+shader_faults=(missing empty "not compiling")
+shader_index=0
 for path in "$data"/assets/shaders/*.txt; do
   file="$(basename "$path")"; stage="$(stage_of "$file")"; picture="$(picture_needs "$file")"
   compile_lines="SHADER_COMPILATION_ERROR: (VERTEX|FRAGMENT|GEOMETRY)|LINKING_ERROR PROGRAM: [0-9]+|$driver_log"
-  row "shader $file missing" "removes assets/shaders/$file" \
-    $'SHADER FILE ERROR::COULD NOT READ FILE\nLINKING_ERROR PROGRAM: [0-9]+' "$compile_lines" "$picture" 0
-  row "shader $file empty" "writes assets/shaders/$file ''" \
-    "SHADER_COMPILATION_ERROR: $stage"$'\nLINKING_ERROR PROGRAM: [0-9]+' "$compile_lines" "$picture" 0
-  row "shader $file not compiling" "writes assets/shaders/$file '$not_glsl'" \
-    "SHADER_COMPILATION_ERROR: $stage"$'\nLINKING_ERROR PROGRAM: [0-9]+' "$compile_lines" "$picture" 0
+  for kind in "${shader_faults[@]}"; do
+    # By default each file gets one of the three faults, in turn, so every
+    # file and every fault is covered at a third of the cost.
+    if [[ "${OMBRAL_FAULT_ALL_SHADER_CASES:-0}" != 1 ]] &&
+      [[ "$kind" != "${shader_faults[$((shader_index % ${#shader_faults[@]}))]}" ]]; then
+      continue
+    fi
+    case "$kind" in
+      missing)
+        row "shader $file missing" "removes assets/shaders/$file" \
+          $'SHADER FILE ERROR::COULD NOT READ FILE\nLINKING_ERROR PROGRAM: [0-9]+' "$compile_lines" "$picture" 0 ;;
+      empty)
+        row "shader $file empty" "writes assets/shaders/$file ''" \
+          "SHADER_COMPILATION_ERROR: $stage"$'\nLINKING_ERROR PROGRAM: [0-9]+' "$compile_lines" "$picture" 0 ;;
+      *)
+        row "shader $file not compiling" "writes assets/shaders/$file '$not_glsl'" \
+          "SHADER_COMPILATION_ERROR: $stage"$'\nLINKING_ERROR PROGRAM: [0-9]+' "$compile_lines" "$picture" 0 ;;
+    esac
+  done
+  shader_index=$((shader_index + 1))
 done
 
 # The scene file: the import fails with Assimp's reason and the show runs on
@@ -137,6 +158,8 @@ row "tonal art map more tones than images" \
   "writes $img/light_wood/TAM/config.ini 'levels=1\ntones=10\nwidth=512\nheight=512\n'" \
   "Texture failed to load: $img/light_wood/TAM/tone8/level0\.png"$'\n'"Texture failed to load: $img/light_wood/TAM/tone9/level0\.png" \
   "" scene 0
+row "tonal art map larger than the driver allows" \
+  "writes $img/bronze/TAM/config.ini 'levels=1\ntones=8\nwidth=100000\nheight=100000\n'" "" "" scene 0
 row "tonal art map tone image missing" "removes $img/plaster/TAM/tone3/level0.png" \
   "Texture failed to load: $img/plaster/TAM/tone3/level0\.png" "" scene 0
 row "tonal art map tone image two channels" "greys $img/tatami/TAM/tone2/level0.png 2" \
@@ -236,13 +259,12 @@ run_row() {
       if [[ ! -f "$dir/picture.png" ]]; then
         problems+=("no window picture")
       elif [[ "${pictures[$i]}" == scene ]]; then
-        local deviation size
-        deviation="$(convert "$dir/picture.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)"
+        local colours size
+        colours="$(identify -format '%k' "$dir/picture.png")"
         size="$(identify -format '%wx%h' "$dir/picture.png")"
-        awk -v d="$deviation" -v f="$flat_picture_deviation" 'BEGIN { exit !(d > f) }' ||
-          problems+=("the window shows one flat colour (deviation $deviation)")
+        ((colours >= fewest_picture_colours)) || problems+=("the window shows only $colours colours")
         [[ "$size" == "${window_width}x${window_height}" ]] || problems+=("window is $size")
-        picture_note=", picture deviation $deviation"
+        picture_note=", picture of $colours colours"
       fi
       ;;
   esac

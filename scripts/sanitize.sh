@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds everything with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer (plus the libFuzzer targets) in its own build
+# folder, then runs there: the whole test suite (with the short fuzz runs and
+# the fault table) and a short capture of the show. Any sanitizer report
+# fails the run.
+#
+#   scripts/sanitize.sh [extra ctest arguments]
+#
+# The baked data (scene, textures, tonal art maps, music) is taken from the
+# main build folder (OMBRAL_BUILD_DIR, default build/), which scripts/setup.sh
+# fills; it is not baked a second time.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${OMBRAL_SANITIZE_BUILD_DIR:-$repo/build-sanitize}"
+data_dir="${OMBRAL_BUILD_DIR:-$repo/build}"
+# Seconds of the short capture: enough to pass the lights' first fades.
+capture_times="4,12,40"
+
+for needed in models/scene/ombral_scene_start.dae assets/music/Velmora_-_05_-_Siesta.mp3; do
+  [[ -e "$data_dir/$needed" ]] || { echo "no baked $needed in $data_dir: run scripts/setup.sh first"; exit 1; }
+done
+
+CC=clang CXX=clang++ cmake -S "$repo" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DOMBRAL_SANITIZE=ON -DOMBRAL_FUZZ=ON -DOMBRAL_BAKE_DATA=OFF -DOMBRAL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)"
+
+# The program's working directory needs the baked data beside it.
+ln -sfn "$data_dir/models" "$build_dir/models"
+mkdir -p "$build_dir/assets"
+ln -sfn "$data_dir/assets/music" "$build_dir/assets/music"
+
+# Undefined behaviour ends the process like a memory error does. Leaks are
+# checked, except those of the system libraries listed in the suppressions.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:check_initialization_order=1"
+export LSAN_OPTIONS="suppressions=$repo/scripts/lsan.supp:print_suppressions=0"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# Mesa unloads its driver when the last GL context ends; LeakSanitizer then
+# takes the driver's allocations, still referenced from the unloaded
+# driver's data, for leaks (frames in an "unknown module"). Keeping the
+# driver loaded shows them referenced.
+mesa_driver="$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -1)"
+[[ -n "$mesa_driver" ]] && export LD_PRELOAD="$mesa_driver${LD_PRELOAD:+:$LD_PRELOAD}"
+
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 900 "$@"
+
+if [[ -x "$build_dir/ombral-capture" ]]; then
+  echo "Short capture under the sanitizers (show seconds $capture_times)"
+  frames="$(mktemp -d)"
+  trap 'rm -rf "$frames"' EXIT
+  (cd "$build_dir" && xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ./ombral-capture --at "$capture_times" --size 320x180 --preroll-step 0.5 --no-progress -o "$frames")
+  count="$(find "$frames" -name '*.png' | wc -l)"
+  [[ "$count" -eq 3 ]] || { echo "FAIL: the capture wrote $count frames, expected 3"; exit 1; }
+  echo "capture clean: $count frames"
+fi
