@@ -6,12 +6,12 @@
 //
 // Assimp is the system's library, built without sanitizers or coverage, and
 // Debian's Assimp 5.2 crashes inside its own Collada reader on some
-// malformed files (for instance a <surface> without <init_from>). Each input
-// is therefore read first by Assimp alone in a child process; inputs that
-// crash the reader there are counted, kept aside when
-// OMBRAL_FUZZ_ASSIMP_CRASHES names a folder, and not passed on. Every other
-// input goes through the whole import in this process, where a crash or
-// sanitizer report in our code ends the run.
+// malformed files (for instance a <float_array count="0"> that an accessor
+// reads three values from). Each input is therefore read first by Assimp
+// alone in a child process; inputs that crash the reader there are counted,
+// kept aside when OMBRAL_FUZZ_ASSIMP_CRASHES names a folder, and not passed
+// on. Every other input goes through the whole import in this process, where
+// a crash or sanitizer report in our code ends the run.
 
 #include <fcntl.h>
 #include <sys/wait.h>
