@@ -7,11 +7,13 @@
 #include <memory>
 
 #include "app/Application.h"
+#include "app/Gl.h"
 #include "capture/CaptureSession.h"
 #include "capture/FrameSchedule.h"
 #include "capture/GpuPassProfiler.h"
 #include "capture/PassTimingTable.h"
 #include "capture/PngWriter.h"
+#include "capture/ProcessStats.h"
 #include "capture/ProgressBar.h"
 #include "capture/VideoEncoder.h"
 
@@ -96,6 +98,18 @@ private:
     std::unique_ptr<VideoEncoder> encoder_;
 };
 
+// Process start to the end of loading and to the first finished frame.
+std::string startupLine(std::optional<double> loadedAt, std::optional<double> firstFrameAt)
+{
+    if (!loadedAt || !firstFrameAt)
+        return {};
+    constexpr double millisecondsPerSecond = 1000.0;
+    char line[160];
+    std::snprintf(line, sizeof line, "Start-up: %.0f ms from process start to the first frame (loading done at %.0f ms)\n",
+                  *firstFrameAt * millisecondsPerSecond, *loadedAt * millisecondsPerSecond);
+    return line;
+}
+
 int fail(const std::string& reason)
 {
     std::fprintf(stderr, "ombral-capture: %s\n", reason.c_str());
@@ -107,6 +121,18 @@ std::string timingTitle(const CaptureOptions& options, int frames)
     return "Per-pass timing over " + std::to_string(frames) + " written frames (" + std::to_string(options.width) +
            "x" + std::to_string(options.height) + ", " + std::to_string(options.samples) +
            " samples), milliseconds:";
+}
+
+// The first frame ends the start-up: it is waited for, so its time counts
+// the rasterising too. Every frame samples the resident memory.
+void noteFrameDone(std::optional<double>& firstFrameAt, MemoryTrace& memory)
+{
+    if (!firstFrameAt) {
+        glFinish();
+        firstFrameAt = secondsSinceProcessStart();
+    }
+    if (const auto kilobytes = residentKilobytes())
+        memory.addFrame(*kilobytes);
 }
 
 } // namespace
@@ -132,6 +158,11 @@ int runCapture(const CaptureOptions& options)
         return fail(error);
     // The loading lines come before the progress bar.
     std::fflush(stdout);
+    const std::optional<double> loadedAt = secondsSinceProcessStart();
+    std::optional<double> firstFrameAt;
+    MemoryTrace memory;
+    if (const auto kilobytes = residentKilobytes())
+        memory.markStartup(*kilobytes);
 
     GpuPassProfiler profiler;
     PassTimingTable timings;
@@ -139,6 +170,7 @@ int runCapture(const CaptureOptions& options)
     for (const ScheduledFrame& frame : schedule) {
         if (!frame.written()) {
             session->runFrame(frame.step);
+            noteFrameDone(firstFrameAt, memory);
             progress.advance();
             continue;
         }
@@ -147,6 +179,7 @@ int runCapture(const CaptureOptions& options)
         session->runFrame(frame.step);
         const FrameImage image = session->readFrame();
         passProfiler = nullptr;
+        noteFrameDone(firstFrameAt, memory);
         FrameTimes times = profiler.collectFrame();
         times.wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         timings.addFrame(times);
@@ -159,7 +192,8 @@ int runCapture(const CaptureOptions& options)
     if (!sink.close(error))
         return fail(error);
 
-    std::cout << timings.format(timingTitle(options, written)) << std::flush;
+    std::cout << timings.format(timingTitle(options, written)) << startupLine(loadedAt, firstFrameAt)
+              << memory.format(peakResidentKilobytes()) << std::flush;
     std::printf("Wrote %d frame%s to %s\n", written, written == 1 ? "" : "s", options.output.c_str());
     return 0;
 }
