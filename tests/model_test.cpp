@@ -360,6 +360,33 @@ TEST_F(ModelTest, DrawSkipsTheMaterialOfANeighbourAndDrawsTransparentMeshesLast)
     EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+TEST_F(ModelTest, OpaqueMeshesGoFrontToBackWithEachMaterialGroupKeptTogether)
+{
+    // The near plane of bigBox faces -z from z = 100: a smaller z lies
+    // farther in front of it. List order after grouping: a1 a3 | b2 | t4.
+    const auto model = import(colladaDocument(
+        {colourMaterial("A", 0.1f), colourMaterial("B", 0.2f), colourMaterial("T", 0.3f, 0.5f)},
+        {triangleMesh("a1", "A", 1, glm::vec3(0.0f, 0.0f, -9.0f)), triangleMesh("b2", "B", 2, glm::vec3(0.0f, 0.0f, -1.0f)),
+         triangleMesh("a3", "A", 3, glm::vec3(0.0f, 0.0f, -5.0f)), triangleMesh("t4", "T", 4, glm::vec3(0.0f, 0.0f, 5.0f))}));
+    ASSERT_EQ(meshNames(*model), (std::vector<std::string>{"a1", "a3", "b2", "t4"}));
+    model->meshes[0].material.shininess = 5.0f;
+    model->meshes[1].material.shininess = 7.0f;
+
+    const std::vector<DrawRecord> draws = drawAndLog(*model, bigBox());
+
+    // B (nearest mesh at depth 101) before A (nearest at 105); within A the
+    // nearer a3 first; the transparent mesh last, though it is the nearest.
+    EXPECT_EQ(drawnTags(draws), (std::vector<float>{2, 3, 1, 4}));
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_EQ(draws[1].shininess, 7.0f) << "a3 opens group A with its own set-up";
+    EXPECT_EQ(draws[2].shininess, 7.0f) << "a1 follows in a3's material set-up";
+
+    // Seen from the other side the order turns round, groups still whole.
+    FrustumPlanes reversed = bigBox();
+    reversed[NearPlane].normal = glm::vec3(0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(drawnTags(drawAndLog(*model, reversed)), (std::vector<float>{1, 3, 2, 4}));
+}
+
 TEST_F(ModelTest, DisabledMeshIsNotDrawnAndLeavesNoMaterialForItsNeighbour)
 {
     const auto model = import(colladaDocument({colourMaterial("A", 0.1f), colourMaterial("B", 0.2f)},

@@ -1,5 +1,6 @@
 #include "content/Model.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "content/BoundingSphere.h"
@@ -58,12 +59,22 @@ bool Model::isCulled(const Mesh& mesh, const FrustumPlanes& planes, const glm::m
     return sphereOutsideFrustum(planes, objectToWorld, mesh.boundingCenter, mesh.boundingRadius);
 }
 
-void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, const glm::mat4& objectToWorld)
-{
-    shader.use();
-    int lastMaterial = -1;
-    std::vector<std::size_t> transparent;
+namespace {
 
+// How far the sphere's centre lies in front of the near plane: the view
+// depth of the mesh, up to the plane's offset.
+float depthInFront(const FrustumPlane& nearPlane, const glm::mat4& objectToWorld, const glm::vec4& center)
+{
+    const glm::vec3 worldCenter(objectToWorld * center);
+    return glm::dot(nearPlane.normal, worldCenter) + nearPlane.d;
+}
+
+} // namespace
+
+void Model::orderOpaqueMeshes(const FrustumPlanes& planes, const glm::mat4& objectToWorld)
+{
+    visibleEntries.clear();
+    transparent.clear();
     for (std::size_t i = 0; i < meshes.size(); ++i) {
         const Mesh& mesh = meshes[i];
         // Transparent meshes are not culled; they are drawn after all opaque ones.
@@ -71,10 +82,42 @@ void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, con
             transparent.push_back(i);
             continue;
         }
-        // A disabled mesh sets up no material, so it must not count as the
-        // last material either.
         if (!mesh.enabled || isCulled(mesh, planes, objectToWorld))
             continue;
+        visibleEntries.push_back({i, depthInFront(planes[NearPlane], objectToWorld, mesh.boundingCenter)});
+    }
+
+    // Meshes of one material are neighbours in the list, so runs of equal
+    // ids are the material groups.
+    drawGroups.clear();
+    for (std::size_t first = 0; first < visibleEntries.size();) {
+        const int id = meshes[visibleEntries[first].mesh].material.id;
+        std::size_t end = first + 1;
+        while (end < visibleEntries.size() && meshes[visibleEntries[end].mesh].material.id == id)
+            ++end;
+        const auto nearer = [](const DrawEntry& a, const DrawEntry& b) { return a.depth < b.depth; };
+        std::stable_sort(visibleEntries.begin() + static_cast<std::ptrdiff_t>(first),
+                         visibleEntries.begin() + static_cast<std::ptrdiff_t>(end), nearer);
+        drawGroups.push_back({first, end, visibleEntries[first].depth});
+        first = end;
+    }
+    std::stable_sort(drawGroups.begin(), drawGroups.end(),
+                     [](const DrawGroup& a, const DrawGroup& b) { return a.depth < b.depth; });
+
+    drawOrder.clear();
+    for (const DrawGroup& group : drawGroups)
+        drawOrder.insert(drawOrder.end(), visibleEntries.begin() + static_cast<std::ptrdiff_t>(group.first),
+                         visibleEntries.begin() + static_cast<std::ptrdiff_t>(group.end));
+}
+
+void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, const glm::mat4& objectToWorld)
+{
+    shader.use();
+    orderOpaqueMeshes(planes, objectToWorld);
+
+    int lastMaterial = -1;
+    for (const DrawEntry& entry : drawOrder) {
+        const Mesh& mesh = meshes[entry.mesh];
         if (mesh.material.id == lastMaterial) {
             // The previous mesh's material set-up is still in force.
             mesh.drawElements();

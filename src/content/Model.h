@@ -25,6 +25,9 @@ public:
     // Draws every visible mesh with its material, opaque ones first, then the
     // transparent ones blended with "alpha" set to their opacity. The caller
     // has set "model" and "alpha"; objectToWorld is used for culling.
+    // Opaque meshes go front to back (by their distance in front of the near
+    // plane), so the depth test spares the fragments they hide; each material
+    // group stays together, nearest group first, so the material skip holds.
     void draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, const glm::mat4& objectToWorld);
 
     // Geometry of every opaque, visible, enabled mesh; the caller has made the
@@ -38,5 +41,28 @@ public:
     std::vector<TonalArtMap> tonalArtMaps;
 
 private:
+    // A visible opaque mesh and how far in front of the near plane its
+    // bounding sphere's centre lies.
+    struct DrawEntry {
+        std::size_t mesh;
+        float depth;
+    };
+    // A run of entries of one material in drawOrder, and its nearest depth.
+    struct DrawGroup {
+        std::size_t first;
+        std::size_t end;
+        float depth;
+    };
+
     bool isCulled(const Mesh& mesh, const FrustumPlanes& planes, const glm::mat4& objectToWorld) const;
+    // Fills drawOrder with the visible opaque meshes, front to back within
+    // their material groups and the groups front to back, and transparent
+    // with every transparent mesh in list order.
+    void orderOpaqueMeshes(const FrustumPlanes& planes, const glm::mat4& objectToWorld);
+
+    // Scratch lists of draw, kept to spare an allocation per frame.
+    std::vector<DrawEntry> visibleEntries;
+    std::vector<DrawEntry> drawOrder;
+    std::vector<DrawGroup> drawGroups;
+    std::vector<std::size_t> transparent;
 };
