@@ -61,7 +61,14 @@ TEST(MemoryTrace, ReportLineNamesStartUpFramesAndPeak)
     trace.addFrame(4096);
     EXPECT_EQ(trace.format(5120),
               "Resident memory (VmRSS), MB: after start-up 2.0; over 2 frames first 3.0, min 3.0, max 4.0, "
-              "last 4.0; growth +1.0; peak (VmHWM) 5.0\n");
+              "last 4.0; growth +1.0; peak (VmHWM) 5.0\n")
+        << "fewer than four frames have no quarters";
+
+    MemoryTrace eight;
+    for (long kilobytes : {1024, 2048, 1024, 1024, 3072, 1024, 1024, 4096})
+        eight.addFrame(kilobytes);
+    EXPECT_NE(eight.format(std::nullopt).find("; quarter maxima 2.0, 1.0, 3.0, 4.0\n"), std::string::npos)
+        << eight.format(std::nullopt);
 }
 
 } // namespace

@@ -118,6 +118,19 @@ std::string MemoryTrace::format(std::optional<long> peakKilobytes) const
                       megabytes(frames_.front()), megabytes(*least), megabytes(*most), megabytes(frames_.back()),
                       megabytes(growthKilobytes()));
         text += line;
+        // The largest value of each quarter of the frames shows a trend
+        // that a single growth figure could hide or exaggerate.
+        const std::size_t count = frames_.size();
+        if (count >= 4) {
+            text += "; quarter maxima";
+            for (std::size_t quarter = 0; quarter < 4; ++quarter) {
+                const auto begin = frames_.begin() + static_cast<long>(count * quarter / 4);
+                const auto end = frames_.begin() + static_cast<long>(count * (quarter + 1) / 4);
+                std::snprintf(line, sizeof line, "%s%.1f", quarter == 0 ? " " : ", ",
+                              megabytes(*std::max_element(begin, end)));
+                text += line;
+            }
+        }
     }
     if (peakKilobytes) {
         std::snprintf(line, sizeof line, "; peak (VmHWM) %.1f", megabytes(*peakKilobytes));
