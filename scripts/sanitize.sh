@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (plus the libFuzzer targets) in its own build
-# folder, then runs there: the whole test suite (with the short fuzz runs and
-# the fault table) and a short capture of the show. Any sanitizer report
+# folder, then runs there: the test suite (with the short fuzz runs; see
+# below for the few GL-heavy entries left out), the fault table against the
+# instrumented program and a short capture of the show. Any sanitizer report
 # fails the run.
 #
 #   scripts/sanitize.sh [extra ctest arguments]
@@ -26,10 +27,14 @@ CC=clang CXX=clang++ cmake -S "$repo" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYP
   -DOMBRAL_SANITIZE=ON -DOMBRAL_FUZZ=ON -DOMBRAL_BAKE_DATA=OFF -DOMBRAL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
 
-# The program's working directory needs the baked data beside it.
-ln -sfn "$data_dir/models" "$build_dir/models"
+# The program's working directory needs the baked data beside it (a folder
+# of its own, if one is there already, is kept).
+link_data() {  # path below the build folder
+  [[ -e "$build_dir/$1" && ! -L "$build_dir/$1" ]] || ln -sfn "$data_dir/$1" "$build_dir/$1"
+}
 mkdir -p "$build_dir/assets"
-ln -sfn "$data_dir/assets/music" "$build_dir/assets/music"
+link_data models
+link_data assets/music
 
 # Undefined behaviour ends the process like a memory error does. Leaks are
 # checked, except those of the system libraries listed in the suppressions.
@@ -44,9 +49,22 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 mesa_driver="$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -1)"
 [[ -n "$mesa_driver" ]] && export LD_PRELOAD="$mesa_driver${LD_PRELOAD:+:$LD_PRELOAD}"
 
+# Left out here, to keep the whole test command short: the show-frame checks
+# and the two whole-program scripts that drive the window in real time (the
+# program itself runs under the sanitizers in the fault table and in the
+# capture below). The fault table runs after the suite, with the cores to
+# itself, since its rows run side by side.
+started=$SECONDS
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 900 "$@"
+  ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 900 \
+  -E '^(VisualShow\..*|e2e_capture|e2e_shell|e2e_fault_table)$' "$@"
+echo "sanitized test suite: $((SECONDS - started)) s"
 
+started=$SECONDS
+(cd "$build_dir" && bash "$repo/tests/e2e/fault_table.sh" "$build_dir/ombral")
+echo "fault table under the sanitizers: $((SECONDS - started)) s"
+
+started=$SECONDS
 if [[ -x "$build_dir/ombral-capture" ]]; then
   echo "Short capture under the sanitizers (show seconds $capture_times)"
   frames="$(mktemp -d)"
@@ -55,5 +73,5 @@ if [[ -x "$build_dir/ombral-capture" ]]; then
     ./ombral-capture --at "$capture_times" --size 320x180 --preroll-step 0.5 --no-progress -o "$frames")
   count="$(find "$frames" -name '*.png' | wc -l)"
   [[ "$count" -eq 3 ]] || { echo "FAIL: the capture wrote $count frames, expected 3"; exit 1; }
-  echo "capture clean: $count frames"
+  echo "capture clean: $count frames, $((SECONDS - started)) s"
 fi
