@@ -4,9 +4,18 @@
 # path as the first argument.
 set -uo pipefail
 
-program="$1"
+program="$(realpath "$1")"
 log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
+# A small window keeps frames short on a software rasteriser, so held keys
+# span several frames; the data is the build's own.
+workdir="$(mktemp -d)"
+trap 'rm -rf "$log" "$workdir"' EXIT
+mkdir -p "$workdir/assets"
+ln -s "$PWD/assets/shaders" "$workdir/assets/shaders"
+[[ -d "$PWD/assets/music" ]] && ln -s "$PWD/assets/music" "$workdir/assets/music"
+[[ -d "$PWD/models" ]] && ln -s "$PWD/models" "$workdir/models"
+printf 'fullscreen=false\nwidth=320\nheight=180\nMSAA=4\n' > "$workdir/assets/config.ini"
+cd "$workdir"
 fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; exit 1; }
 
 wait_for_line() {  # pattern, seconds
@@ -39,7 +48,8 @@ xdotool key --window "$window" F7
 wait_for_line "^Brightness: 0$" 30 || fail "F7 did not lower the brightness"
 
 # Free flight: F2 leaves the path, W flies along the viewing direction at
-# 12 units per second, Space prints the pose.
+# 12 units per second, Space prints the pose. Frames here last a good part
+# of a second, so the moves are measured with generous bounds.
 pose_count() { grep -c "^Position: " "$log"; }
 print_pose() {  # waits for the next pose line and echoes "x y z"
   local before; before="$(pose_count)"
@@ -54,11 +64,11 @@ grep -qE "^Direction: -?[0-9.e+-]+,-?[0-9.e+-]+,-?[0-9.e+-]+$" "$log" || fail "n
 sleep 0.5
 read -r x2 y2 z2 <<<"$(print_pose)"
 [[ "$x1 $y1 $z1" == "$x2 $y2 $z2" ]] || fail "free camera drifted without keys: $x1,$y1,$z1 -> $x2,$y2,$z2"
-xdotool keydown --window "$window" w; sleep 1; xdotool keyup --window "$window" w
+xdotool keydown --window "$window" w; sleep 2; xdotool keyup --window "$window" w
 read -r x3 y3 z3 <<<"$(print_pose)"
 distance="$(awk -v a="$x2" -v b="$y2" -v c="$z2" -v d="$x3" -v e="$y3" -v f="$z3" \
   'BEGIN { printf "%.3f", sqrt((d-a)^2 + (e-b)^2 + (f-c)^2) }')"
-awk -v d="$distance" 'BEGIN { exit !(d > 6 && d < 30) }' || fail "W for one second moved $distance units (about 12 expected)"
+awk -v d="$distance" 'BEGIN { exit !(d > 12 && d < 48) }' || fail "W for two seconds moved $distance units (about 24 expected)"
 # Back on the path the camera moves by itself again.
 xdotool key --window "$window" F2
 sleep 1
