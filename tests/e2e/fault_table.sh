@@ -227,6 +227,14 @@ run_row() {
       echo "FAIL still running after Escape" >"$result"
       return
     fi
+  else
+    # The program is expected to give up at start-up.
+    for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+    if kill -0 "$pid" 2>/dev/null; then
+      kill -9 "$pid"; wait "$pid"; kill "$server"; wait "$server"
+      echo "FAIL started and kept running" >"$result"
+      return
+    fi
   fi
   wait "$pid"; status=$?
   kill "$server"; wait "$server" 2>/dev/null
