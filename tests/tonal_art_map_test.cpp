@@ -328,3 +328,36 @@ TEST_F(TonalArtMapLoading, MissingSettingsFilePrintsBothLines)
     EXPECT_EQ(map.tones, 0);
     EXPECT_EQ(map.name, "a.png");
 }
+
+TEST_F(TonalArtMapLoading, LowerLevelsAverageTheToneImage)
+{
+    // Left half 0, right half 200 in red: every level keeps the halves until
+    // a level is one texel wide, where they meet at their mean.
+    TonalArtMapFolder tam("levels=4\ntones=2\nwidth=512\nheight=512\n");
+    tam.writeTone(0, 1);
+    std::vector<unsigned char> halves(static_cast<std::size_t>(toneSize * toneSize));
+    for (std::size_t i = 0; i < halves.size(); ++i)
+        halves[i] = (i % toneSize) < toneSize / 2 ? 0 : 200;
+    std::filesystem::create_directories(std::filesystem::path(tam.tonePath(1)).parent_path());
+    stbi_write_png(tam.tonePath(1).c_str(), toneSize, toneSize, 1, halves.data(), toneSize);
+
+    const TonalArtMap map(tam.folder, "a.png");
+    EXPECT_EQ(cornerValues(map.id, 8, 2), (std::vector<int>{toneValue(0), 0}));
+    EXPECT_EQ(cornerValues(map.id, 9, 2), (std::vector<int>{toneValue(0), 100}));
+}
+
+TEST_F(TonalArtMapLoading, SizeTheDriverRefusesLeavesAnArrayWithoutStorage)
+{
+    // Far beyond any texture size: the array gets no storage, and loading
+    // neither hangs nor tries to hold layers of that size.
+    TonalArtMapFolder tam("levels=1\ntones=2\nwidth=100000\nheight=100000\n");
+    tam.writeTone(0, 1);
+    tam.writeTone(1, 1);
+    StdoutCapture output;
+    const TonalArtMap map(tam.folder, "a.png");
+    EXPECT_EQ(output.text(), "");
+    EXPECT_NE(map.id, 0u);
+    EXPECT_EQ(arrayParameter(map.id, GL_TEXTURE_IMMUTABLE_FORMAT), GL_FALSE);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}

@@ -97,11 +97,17 @@ void TonalArtMap::loadArray(const std::string& folder)
     // width and height take each image's size below; the chain follows the storage.
     const int storageWidth = width;
     const int storageHeight = height;
-    const std::size_t layerSize = static_cast<std::size_t>(storageWidth) * static_cast<std::size_t>(storageHeight);
+    // Settings the driver refuses (a side beyond its largest texture, say)
+    // leave the array without storage: then there is no chain to fill, and
+    // no layer of that size is held in memory either.
+    GLint hasStorage = GL_FALSE;
+    glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_IMMUTABLE_FORMAT, &hasStorage);
+    const std::size_t layerSize =
+        hasStorage ? static_cast<std::size_t>(storageWidth) * static_cast<std::size_t>(storageHeight) : 0;
 
     TightRowUnpack tightRows;
     for (int tone = 0; tone < tones; ++tone) {
-        std::vector<std::uint8_t> layer(layerSize, 0);
+        std::vector<std::uint8_t> layer(layerSize, 0);  // red channel of level 0
         const std::string path = toneImagePath(folder, tone);
         int imageWidth = 0;
         int imageHeight = 0;
@@ -118,12 +124,14 @@ void TonalArtMap::loadArray(const std::string& folder)
             } else {
                 glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, tone, width, height, 1, format,
                                 GL_UNSIGNED_BYTE, pixels);
-                copyRedIntoLayer(layer, storageWidth, storageHeight, pixels, width, height, channels);
+                if (hasStorage)
+                    copyRedIntoLayer(layer, storageWidth, storageHeight, pixels, width, height, channels);
             }
             stbi_image_free(pixels);
         }
         // Every layer gets its chain, as glGenerateMipmap would give it.
-        uploadLayerMipChain(std::move(layer), storageWidth, storageHeight, tone);
+        if (hasStorage)
+            uploadLayerMipChain(std::move(layer), storageWidth, storageHeight, tone);
     }
 
     setSampling();
