@@ -7,18 +7,21 @@
 // Assimp is the system's library, built without sanitizers or coverage, and
 // Debian's Assimp 5.2 crashes inside its own Collada reader on some
 // malformed files (for instance a <float_array count="0"> that an accessor
-// reads three values from). Each input is therefore read first by Assimp
-// alone in a child process; inputs that crash the reader there are counted,
+// reads three values from) and never finishes others (a stray character in
+// a <p> index list). Each input is therefore read first by Assimp alone in a
+// child process; inputs that crash or hang the reader there are counted,
 // kept aside when OMBRAL_FUZZ_ASSIMP_CRASHES names a folder, and not passed
 // on. Every other input goes through the whole import in this process, where
 // a crash or sanitizer report in our code ends the run.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <assimp/Importer.hpp>
 
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -90,30 +93,69 @@ void checkDrawable(const std::vector<Mesh>& meshes, const RecordingCatalogue& ca
 
 std::string scratchPath;
 int assimpCrashes = 0;
-// Enough examples to report; the count says how often it happened.
-constexpr int keptAssimpCrashes = 20;
+int assimpHangs = 0;
+// Enough examples to report; the counts say how often it happened.
+constexpr int keptAssimpFailures = 20;
 
 // Reads files with Assimp alone in a long-lived child process, which answers
-// one byte per file; a child that dies on a file has crashed on it and is
-// started again for the next one. (A fork per input would cost more than
-// the import.)
+// one byte per file; a child that dies on a file has crashed on it, one that
+// does not answer in time hangs on it. Either way it is started again for the
+// next file. (A fork per input would cost more than the import.)
 class AssimpScreen {
 public:
-    // False when Assimp's own reader crashed on the file.
-    bool readsWithoutCrashing(const std::string& path)
+    enum class Verdict { reads, crashes, hangs };
+
+    Verdict verdictFor(const std::string& path)
     {
         if (child <= 0 && !start())
-            return true;  // no screening possible: import for real
+            return Verdict::reads;  // no screening possible: import for real
         const std::string request = path + "\n";
-        char answer = 0;
-        if (write(toChild, request.data(), request.size()) == static_cast<ssize_t>(request.size()) &&
-            read(fromChild, &answer, 1) == 1)
-            return true;
-        stop();
-        return false;
+        if (!writeAll(request)) {
+            stop();
+            return Verdict::crashes;
+        }
+        const Verdict verdict = awaitAnswer();
+        if (verdict != Verdict::reads)
+            stop();
+        return verdict;
     }
 
 private:
+    // Well below the fuzzer's own limit for one input, which guards our code.
+    static constexpr int answerMilliseconds = 4000;
+
+    bool writeAll(const std::string& request)
+    {
+        std::size_t written = 0;
+        while (written < request.size()) {
+            const ssize_t count = write(toChild, request.data() + written, request.size() - written);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                return false;
+            written += static_cast<std::size_t>(count);
+        }
+        return true;
+    }
+
+    Verdict awaitAnswer()
+    {
+        pollfd answer{fromChild, POLLIN, 0};
+        for (;;) {
+            const int ready = poll(&answer, 1, answerMilliseconds);
+            if (ready < 0 && errno == EINTR)
+                continue;  // the fuzzer's timer interrupts now and then
+            if (ready == 0)
+                return Verdict::hangs;
+            char done = 0;
+            ssize_t count = 0;
+            do
+                count = ::read(fromChild, &done, 1);
+            while (count < 0 && errno == EINTR);
+            return count == 1 ? Verdict::reads : Verdict::crashes;
+        }
+    }
+
     bool start()
     {
         int requests[2];
@@ -159,10 +201,12 @@ private:
 
     void stop()
     {
+        kill(child, SIGKILL);
         close(toChild);
         close(fromChild);
         int status = 0;
-        waitpid(child, &status, 0);
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
         child = -1;
     }
 
@@ -173,23 +217,23 @@ private:
 
 AssimpScreen assimpScreen;
 
-void keepAssimpCrash(const std::uint8_t* data, std::size_t size)
+void keepAssimpFailure(const char* kind, int number, const std::uint8_t* data, std::size_t size)
 {
-    ++assimpCrashes;
     const char* folder = std::getenv("OMBRAL_FUZZ_ASSIMP_CRASHES");
-    if (folder == nullptr || assimpCrashes > keptAssimpCrashes)
+    if (folder == nullptr || number > keptAssimpFailures)
         return;
-    const std::string path = std::string(folder) + "/assimp-crash-" + std::to_string(getpid()) + "-" +
-                             std::to_string(assimpCrashes) + ".dae";
+    const std::string path = std::string(folder) + "/assimp-" + kind + "-" + std::to_string(getpid()) + "-" +
+                             std::to_string(number) + ".dae";
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);
     }
 }
 
-void reportAssimpCrashes()
+void reportAssimpFailures()
 {
     std::fprintf(stderr, "inputs that crashed Assimp's own reader (skipped): %d\n", assimpCrashes);
+    std::fprintf(stderr, "inputs that hung Assimp's own reader (skipped): %d\n", assimpHangs);
 }
 
 }  // namespace
@@ -202,7 +246,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     scratchPath = "/tmp/ombral-fuzz-" + std::to_string(getpid()) + ".dae";
     // A screening child that died must not end this process on the next write.
     std::signal(SIGPIPE, SIG_IGN);
-    std::atexit(reportAssimpCrashes);
+    std::atexit(reportAssimpFailures);
     return 0;
 }
 
@@ -214,9 +258,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, file);
     std::fclose(file);
 
-    if (!assimpScreen.readsWithoutCrashing(scratchPath)) {
-        keepAssimpCrash(data, size);
+    switch (assimpScreen.verdictFor(scratchPath)) {
+    case AssimpScreen::Verdict::crashes:
+        keepAssimpFailure("crash", ++assimpCrashes, data, size);
         return 0;
+    case AssimpScreen::Verdict::hangs:
+        keepAssimpFailure("hang", ++assimpHangs, data, size);
+        return 0;
+    case AssimpScreen::Verdict::reads:
+        break;
     }
 
     RecordingCatalogue catalogue(modelDirectory(scratchPath));

@@ -35,7 +35,7 @@ memory_limit_mb=2048
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/ombral-fuzz-$name.XXXXXX")"
 mkdir -p "$scratch/new" "$scratch/artifacts" "$scratch/assimp-crashes"
-# Inputs that crash the system's Assimp itself (see model_import_fuzzer.cpp).
+# Inputs that crash or hang the system's Assimp itself (see model_import_fuzzer.cpp).
 export OMBRAL_FUZZ_ASSIMP_CRASHES="$scratch/assimp-crashes"
 options=(
   -max_total_time="$seconds"
@@ -57,7 +57,7 @@ status=0
 "$fuzzer" "${options[@]}" "$scratch/new" "$corpus" >"$log" 2>&1 || status=$?
 
 # The summary lines: executions, speed, coverage, corpus.
-grep -E "^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb|stat::new_units_added|Done [0-9]+ runs|inputs that crashed)" "$log" || true
+grep -E "^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb|stat::new_units_added|Done [0-9]+ runs|inputs that (crashed|hung))" "$log" || true
 if ((status != 0)); then
   echo "FAIL: $name fuzzer exited with $status"
   grep -E "ERROR|runtime error|SUMMARY|Test unit written" "$log" | head -20 || true
@@ -72,7 +72,7 @@ fi
 if [[ -n "$(ls -A "$scratch/assimp-crashes")" ]]; then
   kept="${TMPDIR:-/tmp}/ombral-assimp-crashes"
   mkdir -p "$kept" && cp "$scratch/assimp-crashes/"* "$kept/"
-  echo "examples of files that crash Assimp itself: $kept"
+  echo "examples of files that crash or hang Assimp itself: $kept"
 fi
 rm -rf "$scratch"
 echo "PASS: $name"
