@@ -195,7 +195,14 @@ frame_count() {  # sum of the frame-rate lines: about the frames drawn
 run_row() {
   local i="$1" dir="$work/row$1"
   mkdir -p "$dir"
-  cp -rs "$data/assets" "$data/models" "$dir/"
+  # Real folders with links to the files: the data folders may themselves be
+  # links (the sanitizer build links the main build's data), and a fault must
+  # never reach through a linked folder into the shared data.
+  cp -rsL "$data/assets" "$data/models" "$dir/"
+  if [[ -n "$(find "$dir" -type l -xtype d)" ]]; then
+    echo "FAIL a linked folder in the row's copy: $(find "$dir" -type l -xtype d | head -1)" >"$dir/result"
+    return
+  fi
   local result="$dir/result" out="$dir/out" err="$dir/err"
   (cd "$dir" && writes assets/config.ini "$small_config" && eval "${faults[$i]}") >"$dir/fault.log" 2>&1 ||
     { echo "FAIL could not apply the fault: $(head -3 "$dir/fault.log")" >"$result"; return; }
