@@ -54,7 +54,7 @@ GLenum formatFor(int channels)
 
 // Decoded images wait here until the upload phase, so decoding and
 // uploading are timed apart.
-struct DecodedImage {
+struct FloorImage {
     int width = 0;
     int height = 0;
     int channels = 0;
@@ -84,7 +84,7 @@ public:
         const std::string folder = tonalArtMapFolder(directory, diffusePath);
         std::ifstream settingsFile(folder + "config.ini");
         const TonalArtMapSettings settings = parseTonalArtMapSettings(settingsFile, folder);
-        std::vector<DecodedImage> tones;
+        std::vector<FloorImage> tones;
         for (int tone = 0; tone < settings.tones; ++tone)
             tones.push_back(decode(folder + "tone" + std::to_string(tone) + "/level0.png"));
         tonalArtMaps.push_back(std::move(tones));
@@ -93,17 +93,17 @@ public:
 
     std::string directory;
     std::vector<std::string> texturePaths;
-    std::vector<DecodedImage> textures;
+    std::vector<FloorImage> textures;
     std::vector<std::string> tonalArtMapKeys;
-    std::vector<std::vector<DecodedImage>> tonalArtMaps;
+    std::vector<std::vector<FloorImage>> tonalArtMaps;
     double decodeMilliseconds = 0.0;
     int imageCount = 0;
 
 private:
-    DecodedImage decode(const std::string& path)
+    FloorImage decode(const std::string& path)
     {
         const Clock::time_point start = Clock::now();
-        DecodedImage image;
+        FloorImage image;
         image.pixels = stbi_load(path.c_str(), &image.width, &image.height, &image.channels, keepFileChannels);
         if (image.pixels == nullptr)
             std::fprintf(stderr, "cannot decode %s\n", path.c_str());
@@ -114,7 +114,7 @@ private:
     }
 };
 
-GLuint uploadTexture(const DecodedImage& image)
+GLuint uploadTexture(const FloorImage& image)
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -125,14 +125,14 @@ GLuint uploadTexture(const DecodedImage& image)
     return texture;
 }
 
-GLuint uploadToneArray(const std::vector<DecodedImage>& tones)
+GLuint uploadToneArray(const std::vector<FloorImage>& tones)
 {
     if (tones.empty() || tones.front().pixels == nullptr)
         return 0;
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
-    const DecodedImage& first = tones.front();
+    const FloorImage& first = tones.front();
     glTexStorage3D(GL_TEXTURE_2D_ARRAY, 1, GL_R8, first.width, first.height, static_cast<GLsizei>(tones.size()));
     for (std::size_t tone = 0; tone < tones.size(); ++tone)
         if (tones[tone].pixels != nullptr)
@@ -156,7 +156,7 @@ void uploadMesh(const Mesh& mesh)
 enum class MipChainBuilder { driver, cpu };
 
 // Level 0 and every smaller level of one texture.
-void uploadMipmappedTexture(const DecodedImage& image, MipChainBuilder builder)
+void uploadMipmappedTexture(const FloorImage& image, MipChainBuilder builder)
 {
     uploadTexture(image);
     if (builder == MipChainBuilder::driver) {
@@ -176,7 +176,7 @@ void uploadMipmappedTexture(const DecodedImage& image, MipChainBuilder builder)
 }
 
 // A tone array in the demo's storage of ten levels, with every level filled.
-void uploadMipmappedToneArray(const std::vector<DecodedImage>& tones, MipChainBuilder builder)
+void uploadMipmappedToneArray(const std::vector<FloorImage>& tones, MipChainBuilder builder)
 {
     if (tones.empty() || tones.front().pixels == nullptr || tones.front().channels != 1)
         return;
@@ -231,7 +231,7 @@ int main()
     phaseStart = Clock::now();
     // Decoded rows are tightly packed.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (const DecodedImage& image : catalogue.textures)
+    for (const FloorImage& image : catalogue.textures)
         if (image.pixels != nullptr)
             uploadTexture(image);
     for (const auto& tones : catalogue.tonalArtMaps)
@@ -258,7 +258,7 @@ int main()
     // (glGenerateMipmap) and computed on the CPU (as the demo does now).
     for (const MipChainBuilder builder : {MipChainBuilder::driver, MipChainBuilder::cpu}) {
         phaseStart = Clock::now();
-        for (const DecodedImage& image : catalogue.textures)
+        for (const FloorImage& image : catalogue.textures)
             if (image.pixels != nullptr)
                 uploadMipmappedTexture(image, builder);
         glFinish();
@@ -272,10 +272,10 @@ int main()
                     millisecondsSince(phaseStart));
     }
 
-    for (DecodedImage& image : catalogue.textures)
+    for (FloorImage& image : catalogue.textures)
         stbi_image_free(image.pixels);
     for (auto& tones : catalogue.tonalArtMaps)
-        for (DecodedImage& image : tones)
+        for (FloorImage& image : tones)
             stbi_image_free(image.pixels);
     glfwTerminate();
     return 0;

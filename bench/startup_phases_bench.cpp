@@ -1,8 +1,8 @@
 // Where the demo's start-up goes: the same steps as the demo's loading
 // (window, scene with its targets and programs, lights, model import, the
 // first frame), each timed on its own and waited for with glFinish. The
-// model import is split into image decoding and the rest (uploads and
-// mipmaps) by decoding every image once beforehand, outside the clock.
+// model is read ahead on a thread of its own from the start, as the demo
+// does; its phases are the wait for that read and the uploads.
 // Run from the build directory:
 //   bench/startup_phases_bench
 
@@ -17,6 +17,7 @@
 #include "app/Globals.h"
 #include "capture/ProcessStats.h"
 #include "content/Model.h"
+#include "content/ModelReadAhead.h"
 #include "render/Scene.h"
 #include "scene/SceneAssembly.h"
 #include "scene/SceneObjectGeometry.h"
@@ -59,10 +60,12 @@ int main()
     std::printf("Start-up phases (%ux%u, %d samples):\n", windowWidth, windowHeight, windowSamples);
     std::printf("  %-36s %8.0f ms\n", "process start to main", secondsSinceProcessStart().value_or(0.0) * 1000.0);
     PhaseTimer timer;
+    ModelReadAhead dojo(dojoModelPath);
     if (!openMainWindow(false)) {
         std::fprintf(stderr, "no GL window (run under xvfb-run)\n");
         return 1;
     }
+    dojo.driverReady();
     prepareMainWindow();
     timer.phase("GL window and context");
 
@@ -79,8 +82,10 @@ int main()
     addShowLights(*scene->lightManager);
     timer.phase("lights: shadow maps and dust");
 
-    auto model = std::make_shared<Model>(dojoModelPath);
-    timer.phase("model: import, decode, upload, mipmaps");
+    ModelData read = dojo.take();
+    timer.phase("model: waiting for the read-ahead");
+    auto model = std::make_shared<Model>(std::move(read));
+    timer.phase("model: uploads");
     const glm::mat4 upright = glm::rotate(glm::mat4(1.0f), zUpToYUp, glm::vec3(1.0f, 0.0f, 0.0f));
     scene->objects["first_room"] = std::make_shared<SceneObjectGeometry>(model, upright);
     activeScene = std::move(scene);

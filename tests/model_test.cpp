@@ -12,6 +12,7 @@
 
 #include "content/MaterialGrouping.h"
 #include "content/Model.h"
+#include "content/ModelImport.h"
 #include "content/ModelPaths.h"
 #include "support/ContentFixtures.h"
 #include "support/DrawProbe.h"

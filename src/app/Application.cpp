@@ -1,6 +1,9 @@
 #include "app/Application.h"
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <iostream>
 
 #include "app/Callbacks.h"
@@ -39,6 +42,16 @@ void setGlobalGlState()
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
+}
+
+// Loading decodes hundreds of megabytes of images on a second thread and
+// frees them after the upload; the C library keeps much of that in its
+// per-thread heaps unless asked to hand the free pages back.
+void releaseFreedLoadingMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 float secondsNow()
@@ -83,7 +96,7 @@ void prepareMainWindow()
                          static_cast<int>(screenWidth), static_cast<int>(screenHeight), requestedRefreshRate);
 }
 
-std::unique_ptr<Demo> loadDemo()
+std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo)
 {
     auto demo = std::make_unique<Demo>();
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
@@ -96,7 +109,8 @@ std::unique_ptr<Demo> loadDemo()
     activeCamera = demo->camera.get();
 
     std::printf("Loading assets...\n");
-    activeScene = buildScene(demo->camera.get());
+    activeScene = buildScene(demo->camera.get(), dojo);
+    releaseFreedLoadingMemory();
     std::printf("Loading assets finished...\n");
     return demo;
 }
@@ -139,10 +153,14 @@ void runFrame(Demo& demo, float frameDeltaTime)
 int runDemo()
 {
     readConfiguration();
+    // The scene file and its images are read while the window and the GL
+    // objects are made.
+    ModelReadAhead dojo(dojoModelPath);
     if (!openMainWindow())
         return -1;
+    dojo.driverReady();
     prepareMainWindow();
-    std::unique_ptr<Demo> demo = loadDemo();
+    std::unique_ptr<Demo> demo = loadDemo(dojo);
     startMusic(*demo);
 
     FrameRateCounter frameRate;

@@ -7,6 +7,7 @@
 #include "app/BrightnessOverlay.h"
 #include "app/SoundEngine.h"
 #include "camera/Camera.h"
+#include "content/ModelReadAhead.h"
 
 extern const char* const windowTitle;  // "OMBRAL-2018"
 extern const char* const musicPath;    // "assets/music/Velmora_-_05_-_Siesta.mp3"
@@ -28,8 +29,9 @@ struct Demo {
 bool openMainWindow(bool visible = true);
 // Global GL state, callbacks, cursor mode and monitor of the main window.
 void prepareMainWindow();
-// The camera, the overlay and the loading of the scene.
-std::unique_ptr<Demo> loadDemo();
+// The camera, the overlay and the loading of the scene, whose dojo model
+// comes from a read started before the window (told driverReady() since).
+std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo);
 // Starts the music; carries on without it when there is no audio device.
 void startMusic(Demo& demo);
 // One frame with the given time step: camera, scene, clear, render, overlay.

@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "capture/FrameReadback.h"
 #include "render/Scene.h"
+#include "scene/SceneAssembly.h"
 
 std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureSettings& settings, std::string& error)
 {
@@ -14,6 +15,8 @@ std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureSettings& sett
     fullscreen = false;
 
     std::unique_ptr<CaptureSession> session(new CaptureSession(settings));
+    // As in the demo, the scene is read while the window and GL objects are made.
+    ModelReadAhead dojo(dojoModelPath);
     if (!openMainWindow(false)) {
         error = "cannot open a hidden OpenGL 4.4 core window on DISPLAY";
         return nullptr;
@@ -29,8 +32,9 @@ std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureSettings& sett
         error = "this driver does not read back a hidden window's frames";
         return nullptr;
     }
+    dojo.driverReady();
     prepareMainWindow();
-    session->demo_ = loadDemo();
+    session->demo_ = loadDemo(dojo);
     return session;
 }
 

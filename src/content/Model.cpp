@@ -4,52 +4,27 @@
 #include <iostream>
 
 #include "content/BoundingSphere.h"
-#include "content/ModelPaths.h"
 
 namespace {
 
 constexpr float opaque = 1.0f;
 const std::string alphaUniform = "alpha";
 
-// The model's own texture and tonal-art-map lists: a path is loaded once per
-// model, and each new texture path is printed as it is loaded.
-class ModelTextures final : public MaterialTextureCatalogue {
-public:
-    explicit ModelTextures(Model& model) : model(model) {}
-
-    int textureIndex(const std::string& path) override
-    {
-        for (std::size_t i = 0; i < model.loadedTextures.size(); ++i)
-            if (model.loadedTextures[i].path == path)
-                return static_cast<int>(i);
-
-        std::cout << path << std::endl;
-        model.loadedTextures.emplace_back(path, model.directory);
-        return static_cast<int>(model.loadedTextures.size() - 1);
-    }
-
-    int tonalArtMapIndex(const std::string& diffusePath) override
-    {
-        for (std::size_t i = 0; i < model.tonalArtMaps.size(); ++i)
-            if (model.tonalArtMaps[i].name == diffusePath)
-                return static_cast<int>(i);
-
-        model.tonalArtMaps.emplace_back(tonalArtMapFolder(model.directory, diffusePath), diffusePath);
-        return static_cast<int>(model.tonalArtMaps.size() - 1);
-    }
-
-private:
-    Model& model;
-};
-
 }  // namespace
 
 Model::Model(const std::string& path)
-    : directory(modelDirectory(path))
+    : Model(readModelData(path, driverArrayLayerLimit))
 {
-    ModelTextures textures(*this);
-    if (!importMeshes(path, textures, meshes, materials))
-        return;
+}
+
+Model::Model(ModelData data)
+    : directory(data.directory), meshes(std::move(data.meshes)), materials(std::move(data.materials))
+{
+    std::cout << data.messages << std::flush;
+    if (!data.imagesUploaded)
+        uploadImages(data);
+    loadedTextures = std::move(data.uploadedTextures);
+    tonalArtMaps = std::move(data.uploadedTonalArtMaps);
     for (Mesh& mesh : meshes)
         mesh.createBuffers();
 }

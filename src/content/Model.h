@@ -11,7 +11,7 @@
 #include "camera/Frustum.h"
 #include "content/Material.h"
 #include "content/Mesh.h"
-#include "content/ModelImport.h"
+#include "content/ModelData.h"
 #include "content/Texture.h"
 #include "content/TonalArtMap.h"
 #include "shaders/Shader.h"
@@ -21,6 +21,8 @@ public:
     // Imports at once: afterwards the model is complete with all GPU buffers,
     // or empty after an import error (which is printed).
     explicit Model(const std::string& path);
+    // Prints the lines the reading met and uploads what it read.
+    explicit Model(ModelData data);
 
     // Draws every visible mesh with its material, opaque ones first, then the
     // transparent ones blended with "alpha" set to their opacity. The caller

@@ -155,20 +155,20 @@ void groupMeshesByMaterial(std::vector<Mesh>& meshes)
 }  // namespace
 
 bool importMeshes(const std::string& path, MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
-                  std::vector<Material>& materials)
+                  std::vector<Material>& materials, std::ostream& log)
 {
     // The importer owns the scene: both end when import ends.
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, modelImportSteps);
     if (scene == nullptr || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0 || scene->mRootNode == nullptr) {
-        std::cout << "ERROR::ASSIMP:: " << importer.GetErrorString() << std::endl;
+        log << "ERROR::ASSIMP:: " << importer.GetErrorString() << std::endl;
         return false;
     }
 
     SceneConversion(*scene, textures, meshes, materials).collectNode(*scene->mRootNode);
 
-    std::cout << "Sorting meshes by Material." << std::endl;
+    log << "Sorting meshes by Material." << std::endl;
     groupMeshesByMaterial(meshes);
-    std::cout << "Sorting done." << std::endl;
+    log << "Sorting done." << std::endl;
     return true;
 }

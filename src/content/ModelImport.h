@@ -5,6 +5,7 @@
 // through a catalogue, so whatever creates GL objects for them stays with
 // the caller.
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ extern const unsigned modelImportSteps;
 
 // Imports the scene file at path with the demo's Assimp steps. On success
 // `meshes` holds every mesh grouped by material, `materials` the distinct
-// materials in first-use order, and the sorting lines have been printed.
-// An unreadable or invalid file prints Assimp's error line and returns
+// materials in first-use order, and the sorting lines have been printed to
+// log. An unreadable or invalid file prints Assimp's error line and returns
 // false with both lists untouched.
 bool importMeshes(const std::string& path, MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
-                  std::vector<Material>& materials);
+                  std::vector<Material>& materials, std::ostream& log = std::cout);

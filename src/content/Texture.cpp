@@ -2,13 +2,10 @@
 
 #include <iostream>
 
-#include <stb/stb_image.h>
-
+#include "content/MipmapChain.h"
 #include "content/TightRowUnpack.h"
 
 namespace {
-// Decode with the file's own channel count.
-constexpr int keepFileChannels = 0;
 
 // Returns 0 for channel counts a 2D texture is not made from (grey and
 // grey-alpha images).
@@ -28,41 +25,77 @@ void setSampling()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
+
+void uploadLevel(int level, GLenum format, int width, int height, const void* pixels)
+{
+    glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), mipLevelSize(width, level),
+                 mipLevelSize(height, level), 0, format, GL_UNSIGNED_BYTE, pixels);
+}
+
+}  // namespace
+
+TextureImage readTextureImage(const std::string& fullPath, std::ostream& log)
+{
+    TextureImage read;
+    read.image = decodeImage(fullPath);
+    const DecodedImage& image = read.image;
+    if (!image.decoded()) {
+        log << "Texture failed to load: " << fullPath << std::endl;
+    } else if (pixelFormatFor(image.channels) == 0) {
+        log << "Unsupported Texture format!" << fullPath << std::endl;
+    } else {
+        // The chain glGenerateMipmap would build, computed here so that it
+        // costs the GL thread nothing but the upload.
+        read.smallerLevels = computeSmallerMipLevels(image.pixels.get(), image.width, image.height,
+                                                     image.channels, fullMipLevelCount(image.width, image.height));
+    }
+    return read;
+}
+
+GLuint uploadTexture2D(const TextureImage& read)
+{
+    GLuint textureId = 0;
+    glGenTextures(1, &textureId);
+    const DecodedImage& image = read.image;
+    if (!image.decoded())
+        return textureId;
+
+    glBindTexture(GL_TEXTURE_2D, textureId);
+    const GLenum format = pixelFormatFor(image.channels);
+    if (format != 0) {
+        TightRowUnpack tightRows;
+        uploadLevel(0, format, image.width, image.height, image.pixels.get());
+        for (std::size_t i = 0; i < read.smallerLevels.size(); ++i)
+            uploadLevel(static_cast<int>(i) + 1, format, image.width, image.height, read.smallerLevels[i].data());
+    }
+    setSampling();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return textureId;
 }
 
 GLuint loadTexture2D(const std::string& fullPath, int& width, int& height, int& channels)
 {
-    GLuint textureId = 0;
-    glGenTextures(1, &textureId);
+    const TextureImage read = readTextureImage(fullPath, std::cout);
+    width = read.image.width;
+    height = read.image.height;
+    channels = read.image.channels;
+    return uploadTexture2D(read);
+}
 
-    width = height = channels = 0;
-    unsigned char* pixels = stbi_load(fullPath.c_str(), &width, &height, &channels, keepFileChannels);
-    if (pixels == nullptr) {
-        width = height = channels = 0;
-        std::cout << "Texture failed to load: " << fullPath << std::endl;
-        stbi_image_free(pixels);
-        return textureId;
-    }
-
-    glBindTexture(GL_TEXTURE_2D, textureId);
-    const GLenum format = pixelFormatFor(channels);
-    if (format == 0) {
-        std::cout << "Unsupported Texture format!" << fullPath << std::endl;
-    } else {
-        TightRowUnpack tightRows;
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format,
-                     GL_UNSIGNED_BYTE, pixels);
-        glGenerateMipmap(GL_TEXTURE_2D);
-    }
-    setSampling();
-    glBindTexture(GL_TEXTURE_2D, 0);
-
-    stbi_image_free(pixels);
-    return textureId;
+std::string textureFilePath(const std::string& directory, const std::string& path)
+{
+    return directory + "/" + path;
 }
 
 Texture::Texture(std::string path, std::string directory)
     : directory(std::move(directory)), path(std::move(path))
 {
-    id = loadTexture2D(this->directory + "/" + this->path, width, height, channels);
+    id = loadTexture2D(textureFilePath(this->directory, this->path), width, height, channels);
+}
+
+Texture::Texture(std::string path, std::string directory, const TextureImage& read)
+    : directory(std::move(directory)), path(std::move(path)),
+      width(read.image.width), height(read.image.height), channels(read.image.channels)
+{
+    id = uploadTexture2D(read);
 }

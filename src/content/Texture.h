@@ -1,19 +1,38 @@
 #pragma once
 // A material's image (diffuse, specular, normal or height map) as a
-// mipmapped, repeating GL 2D texture, loaded once at import.
+// mipmapped, repeating GL 2D texture, loaded once at import. Reading (decoding
+// and the mip chain) is GL-free and may run ahead on another thread; the
+// upload then needs the context.
 
+#include <ostream>
 #include <string>
 
 #include "app/Gl.h"
+#include "content/DecodedImage.h"
 
-// Decodes fullPath (file's own channel count, no vertical flip) and uploads it
-// with a full mipmap chain. Failures print one line; the returned texture name
-// is valid in every case, without an image when loading failed.
+// A material image read ahead of its upload.
+struct TextureImage {
+    DecodedImage image;
+    SmallerMipLevels smallerLevels;  // down to 1 x 1; empty for images no texture is made from
+};
+
+// Decodes fullPath (file's own channel count, no vertical flip) and computes
+// its mip chain. An image that cannot be decoded, or has one or two
+// channels, prints its line to log and leaves no chain.
+TextureImage readTextureImage(const std::string& fullPath, std::ostream& log);
+
+// Uploads the image with its chain. The returned texture name is valid in
+// every case, without an image when reading failed.
+GLuint uploadTexture2D(const TextureImage& read);
+
+// Reads (printing to standard output) and uploads at once.
 GLuint loadTexture2D(const std::string& fullPath, int& width, int& height, int& channels);
 
 struct Texture {
     // Loads directory + "/" + path at once.
     Texture(std::string path, std::string directory);
+    // Uploads an image read ahead from directory + "/" + path.
+    Texture(std::string path, std::string directory, const TextureImage& read);
 
     std::string directory;  // the model's folder, no trailing separator
     std::string path;       // as the material names it: the model's cache key
@@ -22,3 +41,6 @@ struct Texture {
     int channels = 0;
     GLuint id = 0;          // GL_TEXTURE_2D name
 };
+
+// directory + "/" + path: where a material's image is read from.
+std::string textureFilePath(const std::string& directory, const std::string& path);

@@ -4,11 +4,8 @@
 #include <fstream>
 #include <iostream>
 
-#include <stb/stb_image.h>
-
 #include "content/MipmapChain.h"
 #include "content/TightRowUnpack.h"
-#include "content/TonalArtMapSettings.h"
 
 namespace {
 // Always ten levels, whatever "levels" says: the full chain of the 512-texel
@@ -16,7 +13,6 @@ namespace {
 constexpr GLsizei arrayMipLevels = 10;
 // Slightly sharper than trilinear's choice, so fine hatching lines survive.
 constexpr GLfloat toneLodBias = -0.1f;
-constexpr int keepFileChannels = 0;
 
 // Returns 0 for channel counts no layer is uploaded from (grey-alpha).
 GLenum pixelFormatFor(int channels)
@@ -48,14 +44,44 @@ void copyRedIntoLayer(std::vector<std::uint8_t>& layer, int layerWidth, int laye
                 pixels[(static_cast<std::size_t>(y) * imageWidth + x) * channels];
 }
 
-// Levels 1 ... arrayMipLevels - 1 of one layer, computed on the CPU (see
-// MipmapChain.h) from its level 0.
-void uploadLayerMipChain(std::vector<std::uint8_t> level, int width, int height, int layer)
+// Levels 1 ... arrayMipLevels - 1 of a layer whose level 0 is layer0 (red
+// channel only, storage size).
+SmallerMipLevels layerMipChain(const std::uint8_t* layer0, int width, int height)
 {
-    for (int index = 1; index < arrayMipLevels; ++index) {
-        level = halveImage(level.data(), mipLevelSize(width, index - 1), mipLevelSize(height, index - 1), 1);
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, index, 0, 0, layer, mipLevelSize(width, index),
-                        mipLevelSize(height, index), 1, GL_RED, GL_UNSIGNED_BYTE, level.data());
+    return computeSmallerMipLevels(layer0, width, height, 1, arrayMipLevels);
+}
+
+// The chain of a tone image that fills its layer exactly, else nothing.
+SmallerMipLevels chainOfFittingImage(const DecodedImage& image, const TonalArtMapSettings& settings)
+{
+    if (image.width != settings.width || image.height != settings.height || pixelFormatFor(image.channels) == 0)
+        return {};
+    if (image.channels == 1)
+        return layerMipChain(image.pixels.get(), image.width, image.height);
+    std::vector<std::uint8_t> red(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    copyRedIntoLayer(red, image.width, image.height, image.pixels.get(), image.width, image.height, image.channels);
+    return layerMipChain(red.data(), image.width, image.height);
+}
+
+ToneImage readToneImage(const std::string& path, const TonalArtMapSettings& settings, std::ostream& log)
+{
+    ToneImage tone;
+    tone.image = decodeImage(path);
+    if (!tone.image.decoded())
+        log << "Texture failed to load: " << path << std::endl;
+    else if (pixelFormatFor(tone.image.channels) == 0)
+        log << "Unsupported Texture format!" << path << std::endl;
+    else
+        tone.redLevels = chainOfFittingImage(tone.image, settings);
+    return tone;
+}
+
+void uploadLayerLevels(const SmallerMipLevels& levels, int width, int height, int layer)
+{
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const int level = static_cast<int>(i) + 1;
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, mipLevelSize(width, level),
+                        mipLevelSize(height, level), 1, GL_RED, GL_UNSIGNED_BYTE, levels[i].data());
     }
 }
 
@@ -67,29 +93,54 @@ void setSampling()
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_LOD_BIAS, toneLodBias);
 }
+}  // namespace
+
+TonalArtMapImages readTonalArtMap(const std::string& folder, int layerLimit, std::ostream& log)
+{
+    TonalArtMapImages read;
+    std::ifstream settingsFile(folder + "config.ini");
+    if (settingsFile.is_open())
+        read.settings = parseTonalArtMapSettings(settingsFile, folder, log);
+    else
+        log << "Coudn't read config file for tonal Art map " << folder << std::endl;
+
+    const TonalArtMapSettings& settings = read.settings;
+    read.arrayWanted = settings.complete();
+    if (!read.arrayWanted) {
+        log << "levels or tones number missing in config file" << std::endl;
+        return read;
+    }
+    if (settings.tones > layerLimit) {
+        log << "Tonal art map " << folder << "config.ini asks for " << settings.tones
+            << " tones, more than the driver's " << layerLimit << " array layers; no tone is read" << std::endl;
+        return read;
+    }
+    for (int tone = 0; tone < settings.tones; ++tone)
+        read.tones.push_back(readToneImage(toneImagePath(folder, tone), settings, log));
+    return read;
+}
+
+int driverArrayLayerLimit()
+{
+    GLint layers = 0;
+    glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &layers);
+    return layers;
 }
 
 TonalArtMap::TonalArtMap(std::string folder, std::string name)
-    : name(std::move(name))
+    : TonalArtMap(std::move(name), readTonalArtMap(folder, driverArrayLayerLimit(), std::cout))
 {
-    TonalArtMapSettings settings;
-    std::ifstream settingsFile(folder + "config.ini");
-    if (settingsFile.is_open())
-        settings = parseTonalArtMapSettings(settingsFile, folder);
-    else
-        std::cout << "Coudn't read config file for tonal Art map " << folder << std::endl;
-    levels = settings.levels;
-    tones = settings.tones;
-    width = settings.width;
-    height = settings.height;
-
-    if (settings.complete())
-        loadArray(folder);
-    else
-        std::cout << "levels or tones number missing in config file" << std::endl;
 }
 
-void TonalArtMap::loadArray(const std::string& folder)
+TonalArtMap::TonalArtMap(std::string name, const TonalArtMapImages& read)
+    : levels(read.settings.levels), tones(read.settings.tones), width(read.settings.width),
+      height(read.settings.height), name(std::move(name))
+{
+    if (read.arrayWanted)
+        loadArray(read.tones);
+}
+
+void TonalArtMap::loadArray(const std::vector<ToneImage>& toneImages)
 {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D_ARRAY, id);
@@ -102,36 +153,31 @@ void TonalArtMap::loadArray(const std::string& folder)
     // no layer of that size is held in memory either.
     GLint hasStorage = GL_FALSE;
     glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_IMMUTABLE_FORMAT, &hasStorage);
-    const std::size_t layerSize =
-        hasStorage ? static_cast<std::size_t>(storageWidth) * static_cast<std::size_t>(storageHeight) : 0;
 
     TightRowUnpack tightRows;
-    for (int tone = 0; tone < tones; ++tone) {
-        std::vector<std::uint8_t> layer(layerSize, 0);  // red channel of level 0
-        const std::string path = toneImagePath(folder, tone);
-        int imageWidth = 0;
-        int imageHeight = 0;
-        int channels = 0;
-        unsigned char* pixels = stbi_load(path.c_str(), &imageWidth, &imageHeight, &channels, keepFileChannels);
-        if (pixels == nullptr) {
-            std::cout << "Texture failed to load: " << path << std::endl;
-        } else {
-            width = imageWidth;
-            height = imageHeight;
-            const GLenum format = pixelFormatFor(channels);
-            if (format == 0) {
-                std::cout << "Unsupported Texture format!" << path << std::endl;
-            } else {
-                glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, tone, width, height, 1, format,
-                                GL_UNSIGNED_BYTE, pixels);
-                if (hasStorage)
-                    copyRedIntoLayer(layer, storageWidth, storageHeight, pixels, width, height, channels);
-            }
-            stbi_image_free(pixels);
+    for (std::size_t tone = 0; tone < toneImages.size(); ++tone) {
+        const int layer = static_cast<int>(tone);
+        const DecodedImage& image = toneImages[tone].image;
+        const GLenum format = pixelFormatFor(image.channels);
+        if (image.decoded()) {
+            width = image.width;
+            height = image.height;
+            if (format != 0)
+                glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, width, height, 1, format, GL_UNSIGNED_BYTE,
+                                image.pixels.get());
         }
+        if (!hasStorage)
+            continue;
         // Every layer gets its chain, as glGenerateMipmap would give it.
-        if (hasStorage)
-            uploadLayerMipChain(std::move(layer), storageWidth, storageHeight, tone);
+        if (!toneImages[tone].redLevels.empty()) {
+            uploadLayerLevels(toneImages[tone].redLevels, storageWidth, storageHeight, layer);
+            continue;
+        }
+        std::vector<std::uint8_t> layer0(static_cast<std::size_t>(storageWidth) * static_cast<std::size_t>(storageHeight), 0);
+        if (image.decoded() && format != 0)
+            copyRedIntoLayer(layer0, storageWidth, storageHeight, image.pixels.get(), image.width, image.height,
+                             image.channels);
+        uploadLayerLevels(layerMipChain(layer0.data(), storageWidth, storageHeight), storageWidth, storageHeight, layer);
     }
 
     setSampling();

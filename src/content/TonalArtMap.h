@@ -1,19 +1,48 @@
 #pragma once
 // The hatching tones that belong to one diffuse texture: one grey image per
 // tone in a folder, loaded into a single-channel GL 2D texture array with a
-// full mipmap chain.
+// full mipmap chain. Reading the folder is GL-free and may run ahead on
+// another thread; the upload then needs the context.
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/Gl.h"
+#include "content/DecodedImage.h"
+#include "content/TonalArtMapSettings.h"
+
+// One tone image read ahead of its upload.
+struct ToneImage {
+    DecodedImage image;
+    // Levels 1 ... of the layer's red channel, computed ahead when the image
+    // fills the layer exactly; otherwise the upload computes them, once it
+    // knows whether the driver made the array's storage.
+    SmallerMipLevels redLevels;
+};
+
+// A tonal-art-map folder read ahead of its upload.
+struct TonalArtMapImages {
+    TonalArtMapSettings settings;
+    bool arrayWanted = false;     // the settings are complete
+    std::vector<ToneImage> tones; // tone i from folder + "tone<i>/level0.png"
+};
+
+// Reads folder + "config.ini" and, when its settings are complete, every
+// tone image, printing the designed lines to log. More tones than the
+// driver's array layers (layerLimit) can never be stored: one line says so
+// and no tone image is read (a huge count would otherwise mean billions of
+// reads).
+TonalArtMapImages readTonalArtMap(const std::string& folder, int layerLimit, std::ostream& log);
+
+// The driver's GL_MAX_ARRAY_TEXTURE_LAYERS; needs a current context.
+int driverArrayLayerLimit();
 
 struct TonalArtMap {
-    // Reads folder + "config.ini" and, when all four settings are non-zero,
-    // loads the array at once. folder ends with a separator.
+    // Reads folder (ending with a separator) and uploads at once.
     TonalArtMap(std::string folder, std::string name);
-
-    // Creates the array and uploads folder + "tone<i>/level0.png" into layer i.
-    void loadArray(const std::string& folder);
+    // Uploads a folder read ahead.
+    TonalArtMap(std::string name, const TonalArtMapImages& read);
 
     GLuint id = 0;     // GL_TEXTURE_2D_ARRAY name; 0 when no array was made
     int levels = 0;    // must be present, otherwise unused
@@ -21,4 +50,8 @@ struct TonalArtMap {
     int width = 0;     // storage size; afterwards the last decoded image's
     int height = 0;
     std::string name;  // the diffuse texture path: the model's cache key
+
+private:
+    // Creates the array and uploads each tone image into its layer.
+    void loadArray(const std::vector<ToneImage>& toneImages);
 };

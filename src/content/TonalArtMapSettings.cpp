@@ -31,7 +31,7 @@ int* fieldForKey(TonalArtMapSettings& settings, const std::string& key)
 }
 }
 
-TonalArtMapSettings parseTonalArtMapSettings(std::istream& lines, const std::string& folder)
+TonalArtMapSettings parseTonalArtMapSettings(std::istream& lines, const std::string& folder, std::ostream& log)
 {
     TonalArtMapSettings settings;
     std::string line;
@@ -44,7 +44,7 @@ TonalArtMapSettings parseTonalArtMapSettings(std::istream& lines, const std::str
         if (field == nullptr)
             continue;
         if (!toInt(line.substr(separator + 1), *field))
-            std::cout << "Tonal art map setting " << key << " in " << folder
+            log << "Tonal art map setting " << key << " in " << folder
                       << "config.ini is not a number in the int range; ignored" << std::endl;
     }
     return settings;

@@ -2,6 +2,7 @@
 // The settings file of one tonal-art-map folder ("config.ini" with the keys
 // "levels", "tones", "width", "height"), read without any GL.
 
+#include <iostream>
 #include <istream>
 #include <string>
 
@@ -19,5 +20,7 @@ struct TonalArtMapSettings {
 // trimming, case sensitive), the value is converted like std::stoi (leading
 // blanks, sign, digits, rest ignored), and a repeated key keeps its last
 // value. A value that is no number or lies outside the int range prints one
-// line naming the folder and the key and leaves that setting as it was.
-TonalArtMapSettings parseTonalArtMapSettings(std::istream& lines, const std::string& folder);
+// line (to log) naming the folder and the key and leaves that setting as it
+// was.
+TonalArtMapSettings parseTonalArtMapSettings(std::istream& lines, const std::string& folder,
+                                              std::ostream& log = std::cout);

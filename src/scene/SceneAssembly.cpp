@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/ModelReadAhead.h"
 #include "render/Scene.h"
 #include "scene/SceneObjectGeometry.h"
 
@@ -48,15 +49,37 @@ void addShowLights(LightManager& lights)
     lights.spotLights[0].isActive = false;
 }
 
-std::unique_ptr<Scene> buildScene(Camera* camera)
+namespace {
+
+// The scene with its lights, before the model: the model's loading comes
+// last, as its lines are printed last.
+std::unique_ptr<Scene> litScene(Camera* camera)
 {
     auto scene = std::make_unique<Scene>(camera);
-    std::unordered_map<std::string, std::shared_ptr<Model>> models;
-
     addShowLights(*scene->lightManager);
+    return scene;
+}
 
-    models["dojo_model"] = std::make_shared<Model>(dojoModelPath);
+void placeDojo(Scene& scene, std::shared_ptr<Model> dojo)
+{
+    std::unordered_map<std::string, std::shared_ptr<Model>> models;
+    models["dojo_model"] = std::move(dojo);
     const glm::mat4 upright = glm::rotate(glm::mat4(1.0f), zUpToYUp, glm::vec3(1.0f, 0.0f, 0.0f));
-    scene->objects["first_room"] = std::make_shared<SceneObjectGeometry>(models.at("dojo_model"), upright);
+    scene.objects["first_room"] = std::make_shared<SceneObjectGeometry>(models.at("dojo_model"), upright);
+}
+
+} // namespace
+
+std::unique_ptr<Scene> buildScene(Camera* camera)
+{
+    std::unique_ptr<Scene> scene = litScene(camera);
+    placeDojo(*scene, std::make_shared<Model>(dojoModelPath));
+    return scene;
+}
+
+std::unique_ptr<Scene> buildScene(Camera* camera, ModelReadAhead& dojo)
+{
+    std::unique_ptr<Scene> scene = litScene(camera);
+    placeDojo(*scene, std::make_shared<Model>(dojo.take()));
     return scene;
 }

@@ -6,11 +6,15 @@
 
 class Camera;
 class LightManager;
+class ModelReadAhead;
 class Scene;
 
 extern const char* const dojoModelPath;  // "models/scene/ombral_scene_start.dae"
 
+// Reads the dojo model when its turn comes.
 std::unique_ptr<Scene> buildScene(Camera* camera);
+// Takes the dojo model from a read started earlier (after its driverReady()).
+std::unique_ptr<Scene> buildScene(Camera* camera, ModelReadAhead& dojo);
 // The show's lights, dark: two lanterns (point lights 0 and 1), then the
 // skylight's spot light.
 void addShowLights(LightManager& lights);

@@ -1,0 +1,90 @@
+#include "content/ModelData.h"
+
+#include <sstream>
+
+#include "content/ModelImport.h"
+#include "content/ModelPaths.h"
+
+namespace {
+
+// Reads each new image path as the import meets it, into the model data's
+// lists, and writes the lines loading prints to the log.
+class ImageReader final : public MaterialTextureCatalogue {
+public:
+    ImageReader(ModelData& data, const LayerLimitSource& layerLimit, std::ostream& log)
+        : data(data), layerLimit(layerLimit), log(log)
+    {
+    }
+
+    int textureIndex(const std::string& path) override
+    {
+        for (std::size_t i = 0; i < data.textures.size(); ++i)
+            if (data.textures[i].path == path)
+                return static_cast<int>(i);
+
+        log << path << std::endl;
+        ModelData::TextureEntry entry{path, {}};
+        if (!noDriver)
+            entry.read = readTextureImage(textureFilePath(data.directory, path), log);
+        data.textures.push_back(std::move(entry));
+        return static_cast<int>(data.textures.size() - 1);
+    }
+
+    int tonalArtMapIndex(const std::string& diffusePath) override
+    {
+        for (std::size_t i = 0; i < data.tonalArtMaps.size(); ++i)
+            if (data.tonalArtMaps[i].name == diffusePath)
+                return static_cast<int>(i);
+
+        ModelData::TonalArtMapEntry entry{diffusePath, {}};
+        const int layers = driverLayers();
+        if (!noDriver)
+            entry.read = readTonalArtMap(tonalArtMapFolder(data.directory, diffusePath), layers, log);
+        data.tonalArtMaps.push_back(std::move(entry));
+        return static_cast<int>(data.tonalArtMaps.size() - 1);
+    }
+
+private:
+    int driverLayers()
+    {
+        if (!knownLayers) {
+            layers = layerLimit();
+            knownLayers = true;
+            noDriver = layers < 0;
+        }
+        return layers;
+    }
+
+    ModelData& data;
+    const LayerLimitSource& layerLimit;
+    std::ostream& log;
+    bool knownLayers = false;
+    int layers = 0;
+    bool noDriver = false;
+};
+
+}  // namespace
+
+ModelData readModelData(const std::string& path, const LayerLimitSource& layerLimit)
+{
+    ModelData data;
+    data.directory = modelDirectory(path);
+    std::ostringstream log;
+    ImageReader images(data, layerLimit, log);
+    data.imported = importMeshes(path, images, data.meshes, data.materials, log);
+    data.messages = log.str();
+    return data;
+}
+
+void uploadImages(ModelData& data)
+{
+    data.uploadedTextures.reserve(data.textures.size());
+    for (const ModelData::TextureEntry& texture : data.textures)
+        data.uploadedTextures.emplace_back(texture.path, data.directory, texture.read);
+    data.uploadedTonalArtMaps.reserve(data.tonalArtMaps.size());
+    for (const ModelData::TonalArtMapEntry& map : data.tonalArtMaps)
+        data.uploadedTonalArtMaps.emplace_back(map.name, map.read);
+    data.textures.clear();
+    data.tonalArtMaps.clear();
+    data.imagesUploaded = true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Everything a model takes from disk, read without GL: the imported meshes
+// and materials, every texture decoded with its mip chain, every tonal-art-
+// map folder, and the lines the reading printed. The images are then
+// uploaded, by the Model or ahead of it in a context that shares its objects
+// with the Model's. Being GL-free, the read may run on a thread of its own
+// while the GL objects are made (see ModelReadAhead).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/Material.h"
+#include "content/Mesh.h"
+#include "content/TonalArtMap.h"
+#include "content/Texture.h"
+
+struct ModelData {
+    struct TextureEntry {
+        std::string path;  // as the material names it
+        TextureImage read;
+    };
+    struct TonalArtMapEntry {
+        std::string name;  // the diffuse texture path it belongs to
+        TonalArtMapImages read;
+    };
+
+    std::string directory;  // the model file's folder
+    bool imported = false;  // false after an import error; the lists are then empty
+    std::vector<Mesh> meshes;  // grouped by material, no GL objects yet
+    std::vector<Material> materials;
+    std::vector<TextureEntry> textures;          // index = the materials' texture indices
+    std::vector<TonalArtMapEntry> tonalArtMaps;  // index = the materials' tonal-art-map indices
+    std::string messages;  // the lines loading prints, in the order it meets them
+
+    // Filled by uploadImages, in the order of the lists above.
+    bool imagesUploaded = false;
+    std::vector<Texture> uploadedTextures;
+    std::vector<TonalArtMap> uploadedTonalArtMaps;
+};
+
+// The driver's array layer count, asked for when the first tonal art map is
+// read (it may wait for the driver); a negative value says there will be no
+// driver, and every image from then on is left unread.
+using LayerLimitSource = std::function<int()>;
+
+// Imports the scene file at path and reads every image its materials use:
+// each texture path once, printed when first met, each tonal-art-map folder
+// once.
+ModelData readModelData(const std::string& path, const LayerLimitSource& layerLimit);
+
+// Uploads every image read into textures of the current context and frees
+// the decoded pixels.
+void uploadImages(ModelData& data);

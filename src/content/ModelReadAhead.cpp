@@ -1,0 +1,68 @@
+#include "content/ModelReadAhead.h"
+
+#include "content/TonalArtMap.h"
+
+namespace {
+
+// What the reading is told when no driver will come.
+constexpr int noDriver = -1;
+
+} // namespace
+
+ModelReadAhead::ModelReadAhead(const std::string& path)
+{
+    std::shared_future<Driver> driverFuture = driver.get_future().share();
+    read = std::async(std::launch::async, [path, driverFuture] { return readAndUpload(path, driverFuture); });
+}
+
+ModelReadAhead::~ModelReadAhead()
+{
+    tellDriver({noDriver, nullptr});
+    if (read.valid())
+        read.wait();
+    closeUploadWindow();
+}
+
+void ModelReadAhead::driverReady()
+{
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    uploadWindow = glfwCreateWindow(1, 1, "", nullptr, glfwGetCurrentContext());
+    tellDriver({driverArrayLayerLimit(), uploadWindow});
+}
+
+ModelData ModelReadAhead::take()
+{
+    ModelData data = read.get();
+    closeUploadWindow();
+    return data;
+}
+
+void ModelReadAhead::tellDriver(const Driver& told)
+{
+    if (driverTold)
+        return;
+    driver.set_value(told);
+    driverTold = true;
+}
+
+void ModelReadAhead::closeUploadWindow()
+{
+    if (uploadWindow == nullptr)
+        return;
+    glfwDestroyWindow(uploadWindow);
+    uploadWindow = nullptr;
+}
+
+ModelData ModelReadAhead::readAndUpload(const std::string& path, const std::shared_future<Driver>& driver)
+{
+    ModelData data = readModelData(path, [&driver] { return driver.get().layerLimit; });
+    GLFWwindow* uploadContext = driver.get().uploadContext;
+    if (uploadContext == nullptr)
+        return data;
+    glfwMakeContextCurrent(uploadContext);
+    uploadImages(data);
+    // The main context may use the textures once they are complete here.
+    glFinish();
+    glfwMakeContextCurrent(nullptr);
+    return data;
+}

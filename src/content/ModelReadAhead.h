@@ -1,0 +1,47 @@
+#pragma once
+// Reads a model (scene file and images) on a thread of its own, so that the
+// reading overlaps the creation of the window and of the GL objects. Once the
+// driver is up, the thread also uploads the images, in a hidden window's
+// context that shares its objects with the main one. The thread waits for
+// the driver only when it meets the first tonal art map.
+
+#include <future>
+#include <string>
+
+#include "app/Gl.h"
+#include "content/ModelData.h"
+
+class ModelReadAhead {
+public:
+    // Starts reading at once.
+    explicit ModelReadAhead(const std::string& path);
+    // Waits for the thread; a read that never got the driver stops reading
+    // images first.
+    ~ModelReadAhead();
+    ModelReadAhead(const ModelReadAhead&) = delete;
+    ModelReadAhead& operator=(const ModelReadAhead&) = delete;
+
+    // Hands the reading the driver: its array layer limit and, when a hidden
+    // window sharing the current context can be made, that window's context
+    // for the uploads (otherwise the Model uploads). Call on the thread that
+    // made the main window, with its context current.
+    void driverReady();
+    // Waits for the read and hands it over; only once, after driverReady().
+    ModelData take();
+
+private:
+    struct Driver {
+        int layerLimit;
+        GLFWwindow* uploadContext;  // null: no uploads ahead
+    };
+
+    // The thread's work: read, then upload when the driver offers a context.
+    static ModelData readAndUpload(const std::string& path, const std::shared_future<Driver>& driver);
+    void tellDriver(const Driver& driver);
+    void closeUploadWindow();
+
+    std::promise<Driver> driver;
+    bool driverTold = false;
+    GLFWwindow* uploadWindow = nullptr;
+    std::future<ModelData> read;
+};
