@@ -1,6 +1,7 @@
 // 2D texture loading against the real driver: formats, mipmaps, sampling
 // parameters, row order and the messages for unusable images.
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,54 @@ TEST_P(TextureFormatTest, UploadsUnsizedFormatWithFullMipChainAndRepeatingTrilin
     GLint bound = -1;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, 0) << "loading leaves texture 0 bound";
+}
+
+TEST_P(TextureFormatTest, EachSmallerLevelHoldsTheRoundedMeansOfTheLevelAbove)
+{
+    const FormatCase format = GetParam();
+    TempDir dir;
+    constexpr int width = 4, height = 2;  // level 1 is 2x1, level 2 1x1
+    const auto pixels = patternPixels(width, height, format.channels);
+    const std::string path = writePng(dir, "image.png", width, height, format.channels, pixels);
+    int w = 0, h = 0, c = 0;
+    const GLuint texture = loadTexture2D(path, w, h, c);
+
+    const auto texel = [&](int x, int y, int channel) {
+        return static_cast<unsigned>(pixels[static_cast<std::size_t>((y * width + x) * format.channels + channel)]);
+    };
+    std::vector<unsigned char> expected;
+    for (int x = 0; x < 2; ++x)
+        for (int channel = 0; channel < format.channels; ++channel)
+            expected.push_back(static_cast<unsigned char>(
+                (2 + texel(2 * x, 0, channel) + texel(2 * x + 1, 0, channel) + texel(2 * x, 1, channel) +
+                 texel(2 * x + 1, 1, channel)) >> 2));
+
+    std::vector<unsigned char> level1(expected.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, 1, format.expectedFormat, GL_UNSIGNED_BYTE, level1.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    EXPECT_EQ(level1, expected);
+}
+
+TEST(TextureReading, ReadingComputesTheWholeChainAndReportsUnusableImagesToItsLog)
+{
+    TempDir dir;
+    const std::string colour = writePng(dir, "colour.png", 8, 4, 3, patternPixels(8, 4, 3));
+    const std::string grey = writePng(dir, "grey.png", 4, 4, 1, patternPixels(4, 4, 1));
+    const std::string missing = (dir.path() / "missing.png").string();
+
+    std::ostringstream log;
+    StdoutCapture output;
+    const TextureImage read = readTextureImage(colour, log);
+    ASSERT_TRUE(read.image.decoded());
+    ASSERT_EQ(read.smallerLevels.size(), 3u) << "4x2, 2x1, 1x1";
+    EXPECT_EQ(read.smallerLevels.back().size(), 3u);
+    EXPECT_TRUE(readTextureImage(grey, log).smallerLevels.empty());
+    EXPECT_FALSE(readTextureImage(missing, log).image.decoded());
+    EXPECT_EQ(log.str(), "Unsupported Texture format!" + grey + "\nTexture failed to load: " + missing + "\n");
+    EXPECT_EQ(output.text(), "") << "reading prints only to its log";
 }
 
 INSTANTIATE_TEST_SUITE_P(ColourImages, TextureFormatTest,

@@ -361,3 +361,59 @@ TEST_F(TonalArtMapLoading, SizeTheDriverRefusesLeavesAnArrayWithoutStorage)
     while (glGetError() != GL_NO_ERROR) {
     }
 }
+
+TEST_F(TonalArtMapLoading, ChainsHoldTheRedChannelWhetherComputedWhileReadingOrAtUpload)
+{
+    // Tone 0, an RGB image that fills its layer, gets its chain while the
+    // folder is read; tone 1, a grey image of half the layer's side, at the
+    // upload, from its layer with the uncovered texels zero.
+    TonalArtMapFolder tam("levels=4\ntones=2\nwidth=512\nheight=512\n");
+    tam.writeTone(0, 3);
+    tam.writeTone(1, 1, toneSize / 2);
+    std::ostringstream log;
+    const TonalArtMapImages read = readTonalArtMap(tam.folder, driverArrayLayerLimit(), log);
+    ASSERT_EQ(read.tones.size(), 2u);
+    EXPECT_EQ(read.tones[0].redLevels.size(), 9u);
+    EXPECT_TRUE(read.tones[1].redLevels.empty());
+
+    const TonalArtMap map("a.png", read);
+    EXPECT_EQ(cornerValues(map.id, 9, 2), (std::vector<int>{toneValue(0), (toneValue(1) + 2) / 4}));
+    EXPECT_EQ(log.str(), "");
+}
+
+TEST(TonalArtMapReading, MoreTonesThanTheDriversLayersReadNoToneImage)
+{
+    // A count no array can hold would otherwise mean a read per tone:
+    // billions of them for the largest int.
+    constexpr int layerLimit = 3;
+    struct Case {
+        int tones;
+        std::size_t tonesRead;
+        bool reported;
+    };
+    for (const Case& testCase : {Case{3, 3, false}, Case{4, 0, true}, Case{2147483647, 0, true}}) {
+        TonalArtMapFolder tam("levels=1\ntones=" + std::to_string(testCase.tones) + "\nwidth=512\nheight=512\n");
+        for (int tone = 0; tone < layerLimit; ++tone)
+            tam.writeTone(tone, 1);
+        std::ostringstream log;
+        const TonalArtMapImages read = readTonalArtMap(tam.folder, layerLimit, log);
+        EXPECT_TRUE(read.arrayWanted);
+        EXPECT_EQ(read.tones.size(), testCase.tonesRead) << testCase.tones;
+        const std::string line = "Tonal art map " + tam.folder + "config.ini asks for " +
+                                 std::to_string(testCase.tones) +
+                                 " tones, more than the driver's 3 array layers; no tone is read\n";
+        EXPECT_EQ(log.str(), testCase.reported ? line : "") << testCase.tones;
+    }
+}
+
+TEST_F(TonalArtMapLoading, LargestToneCountLeavesAnArrayWithoutStorageAtOnce)
+{
+    TonalArtMapFolder tam("levels=1\ntones=2147483647\nwidth=512\nheight=512\n");
+    StdoutCapture output;
+    const TonalArtMap map(tam.folder, "a.png");
+    EXPECT_NE(output.text().find("asks for 2147483647 tones"), std::string::npos) << output.text();
+    EXPECT_NE(map.id, 0u);
+    EXPECT_EQ(arrayParameter(map.id, GL_TEXTURE_IMMUTABLE_FORMAT), GL_FALSE);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}

@@ -1,0 +1,136 @@
+// Reading a model ahead on a thread of its own: the model it gives is the
+// one loading in place gives (same lines, same texels, objects usable in the
+// main context), and a read that never meets a driver ends without reading
+// images.
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/Model.h"
+#include "content/ModelReadAhead.h"
+#include "support/ContentFixtures.h"
+#include "support/GlTestContext.h"
+#include "support/StdoutCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// A scene of two materials: a diffuse map with its tonal art map, a
+// specular map, and a diffuse map whose file is missing.
+std::string writeScene(const TempDir& dir)
+{
+    writeUniformPng((dir.path() / "img/wood.png").string(), 16, 8, 3, 100);
+    writeUniformPng((dir.path() / "img/shine.png").string(), 8, 8, 4, 180);
+    writeTonalArtMapFolder((dir.path() / "img/wood/TAM/").string(), 2);
+
+    ColladaMaterial wood;
+    wood.name = "wood";
+    wood.diffuseImage = "img/wood.png";
+    wood.specularImage = "img/shine.png";
+    ColladaMaterial lost;
+    lost.name = "lost";
+    lost.diffuse = glm::vec3(0.2f);
+    lost.diffuseImage = "img/lost.png";
+    return dir.write("scene.dae", colladaDocument({wood, lost}, {triangleMesh("a", "wood", 0),
+                                                                 triangleMesh("b", "lost", 1)}));
+}
+
+std::vector<unsigned char> textureLevel(GLenum target, GLuint texture, int level, GLenum format, std::size_t bytes)
+{
+    std::vector<unsigned char> texels(bytes);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(target, texture);
+    glGetTexImage(target, level, format, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(target, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return texels;
+}
+
+using ModelReadAheadTest = GlTest;
+
+}  // namespace
+
+TEST_F(ModelReadAheadTest, GivesTheModelLoadingInPlaceGivesWithItsObjectsUsableHere)
+{
+    TempDir dir;
+    const std::string path = writeScene(dir);
+
+    StdoutCapture inPlaceOutput;
+    const Model inPlace(path);
+    const std::string inPlaceLines = inPlaceOutput.text();
+
+    ModelReadAhead reading(path);
+    reading.driverReady();
+    ModelData read = reading.take();
+    EXPECT_TRUE(read.imagesUploaded) << "a hidden window sharing this context uploads the images";
+    StdoutCapture aheadOutput;
+    const Model ahead(std::move(read));
+    EXPECT_EQ(aheadOutput.text(), inPlaceLines);
+    EXPECT_NE(inPlaceLines.find("Texture failed to load: " + dir.path().string() + "/img/lost.png\n"),
+              std::string::npos)
+        << inPlaceLines;
+
+    ASSERT_EQ(ahead.meshes.size(), inPlace.meshes.size());
+    ASSERT_EQ(ahead.loadedTextures.size(), 3u);
+    ASSERT_EQ(inPlace.loadedTextures.size(), 3u);
+    const std::size_t woodBytes[] = {16 * 8 * 3, 8 * 4 * 3, 1 * 1 * 3};
+    for (const int level : {0, 1, 4}) {
+        const std::size_t bytes = woodBytes[level == 4 ? 2 : level];
+        EXPECT_EQ(textureLevel(GL_TEXTURE_2D, ahead.loadedTextures[0].id, level, GL_RGB, bytes),
+                  textureLevel(GL_TEXTURE_2D, inPlace.loadedTextures[0].id, level, GL_RGB, bytes))
+            << "level " << level;
+    }
+    EXPECT_EQ(textureLevel(GL_TEXTURE_2D, ahead.loadedTextures[1].id, 0, GL_RGBA, 8 * 8 * 4),
+              std::vector<unsigned char>(8 * 8 * 4, 180));
+
+    ASSERT_EQ(ahead.tonalArtMaps.size(), 2u);
+    const std::size_t toneLevel9Bytes = 2;  // 1 x 1 texel, two layers
+    EXPECT_EQ(textureLevel(GL_TEXTURE_2D_ARRAY, ahead.tonalArtMaps[0].id, 9, GL_RED, toneLevel9Bytes),
+              textureLevel(GL_TEXTURE_2D_ARRAY, inPlace.tonalArtMaps[0].id, 9, GL_RED, toneLevel9Bytes));
+    EXPECT_EQ(ahead.tonalArtMaps[1].tones, 0) << "the missing image's folder has no settings";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(ModelReading, ReadingPrintsNothingAndKeepsTheLinesInTheOrderLoadingMeetsThem)
+{
+    TempDir dir;
+    const std::string path = writeScene(dir);
+    const std::string folder = dir.path().string();
+
+    StdoutCapture output;
+    const ModelData read = readModelData(path, [] { return 8; });
+    EXPECT_EQ(output.text(), "");
+    EXPECT_TRUE(read.imported);
+    EXPECT_EQ(read.messages, "img/wood.png\nimg/shine.png\nimg/lost.png\n"
+                             "Texture failed to load: " + folder + "/img/lost.png\n"
+                             "Coudn't read config file for tonal Art map " + folder + "/img/lost/TAM/\n"
+                             "levels or tones number missing in config file\n"
+                             "Sorting meshes by Material.\nSorting done.\n");
+    ASSERT_EQ(read.textures.size(), 3u);
+    EXPECT_EQ(read.textures[0].read.smallerLevels.size(), 4u) << "16x8 down to 1x1";
+    ASSERT_EQ(read.tonalArtMaps.size(), 2u);
+    EXPECT_EQ(read.tonalArtMaps[0].read.tones.size(), 2u);
+}
+
+TEST(ModelReading, ReadWithoutADriverLeavesTheImagesUnreadAndEnds)
+{
+    TempDir dir;
+    const std::string path = writeScene(dir);
+
+    // The limit is asked for at the first tonal art map, after the first
+    // material's textures were read; from then on nothing is read.
+    const ModelData read = readModelData(path, [] { return -1; });
+    ASSERT_EQ(read.textures.size(), 3u);
+    EXPECT_TRUE(read.textures[0].read.image.decoded());
+    EXPECT_TRUE(read.textures[1].read.image.decoded());
+    EXPECT_FALSE(read.textures[2].read.image.decoded());
+    EXPECT_EQ(read.messages.find("Texture failed to load"), std::string::npos) << read.messages;
+    ASSERT_EQ(read.tonalArtMaps.size(), 2u);
+    EXPECT_FALSE(read.tonalArtMaps[0].read.arrayWanted);
+
+    // A read-ahead whose program never got a window must not wait for one.
+    { ModelReadAhead abandoned(path); }
+}
