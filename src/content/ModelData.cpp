@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "content/ModelImport.h"
+#include "content/IsolatedImport.h"
 #include "content/ModelPaths.h"
 
 namespace {
@@ -71,7 +71,7 @@ ModelData readModelData(const std::string& path, const LayerLimitSource& layerLi
     data.directory = modelDirectory(path);
     std::ostringstream log;
     ImageReader images(data, layerLimit, log);
-    data.imported = importMeshes(path, images, data.meshes, data.materials, log);
+    data.imported = importMeshesIsolated(path, images, data.meshes, data.materials, log);
     data.messages = log.str();
     return data;
 }

@@ -1,0 +1,405 @@
+#include "content/IsolatedImport.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <sstream>
+#include <type_traits>
+
+namespace {
+
+enum class LookupKind : std::uint8_t { texture, tonalArtMap };
+
+struct Lookup {
+    LookupKind kind;
+    std::string path;
+};
+
+// Answers look-ups like a model's catalogue (each new path gets the next
+// index) and remembers them, so they can be made again on the real one.
+class RecordingCatalogue final : public MaterialTextureCatalogue {
+public:
+    int textureIndex(const std::string& path) override { return record(LookupKind::texture, path, texturePaths); }
+    int tonalArtMapIndex(const std::string& diffusePath) override
+    {
+        return record(LookupKind::tonalArtMap, diffusePath, tonalArtMapNames);
+    }
+
+    std::vector<Lookup> lookups;
+
+private:
+    int record(LookupKind kind, const std::string& path, std::vector<std::string>& known)
+    {
+        lookups.push_back({kind, path});
+        for (std::size_t i = 0; i < known.size(); ++i)
+            if (known[i] == path)
+                return static_cast<int>(i);
+        known.push_back(path);
+        return static_cast<int>(known.size() - 1);
+    }
+
+    std::vector<std::string> texturePaths;
+    std::vector<std::string> tonalArtMapNames;
+};
+
+// --- The result as bytes -----------------------------------------------------
+
+class Writer {
+public:
+    template <typename T>
+    void value(const T& item)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes.append(reinterpret_cast<const char*>(&item), sizeof(T));
+    }
+    template <typename T>
+    void array(const std::vector<T>& items)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        value(static_cast<std::uint64_t>(items.size()));
+        bytes.append(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(T));
+    }
+    void text(const std::string& item)
+    {
+        value(static_cast<std::uint64_t>(item.size()));
+        bytes.append(item);
+    }
+
+    std::string bytes;
+};
+
+// Reads what Writer wrote; any read past the end marks the whole result as
+// incomplete.
+class Reader {
+public:
+    explicit Reader(const std::string& bytes) : bytes(bytes) {}
+
+    template <typename T>
+    T value()
+    {
+        T item{};
+        if (take(sizeof(T)))
+            std::memcpy(&item, bytes.data() + position - sizeof(T), sizeof(T));
+        return item;
+    }
+    template <typename T>
+    std::vector<T> array()
+    {
+        const std::uint64_t count = value<std::uint64_t>();
+        if (count > (bytes.size() - position) / sizeof(T)) {
+            complete = false;
+            return {};
+        }
+        std::vector<T> items(count);
+        if (take(count * sizeof(T)))
+            std::memcpy(items.data(), bytes.data() + position - count * sizeof(T), count * sizeof(T));
+        return items;
+    }
+    std::string text()
+    {
+        const std::uint64_t size = value<std::uint64_t>();
+        if (!take(size))
+            return {};
+        return bytes.substr(position - size, size);
+    }
+
+    bool complete = true;
+
+private:
+    bool take(std::uint64_t size)
+    {
+        if (!complete || size > bytes.size() - position) {
+            complete = false;
+            return false;
+        }
+        position += size;
+        return true;
+    }
+
+    const std::string& bytes;
+    std::size_t position = 0;
+};
+
+// glm's vectors are not trivially copyable, so materials and vertices cross
+// the pipe component by component.
+void put(Writer& out, const glm::vec2& v)
+{
+    out.value(v.x);
+    out.value(v.y);
+}
+
+void put(Writer& out, const glm::vec3& v)
+{
+    out.value(v.x);
+    out.value(v.y);
+    out.value(v.z);
+}
+
+glm::vec2 getVec2(Reader& in)
+{
+    const float x = in.value<float>();
+    return glm::vec2(x, in.value<float>());
+}
+
+glm::vec3 getVec3(Reader& in)
+{
+    const float x = in.value<float>();
+    const float y = in.value<float>();
+    return glm::vec3(x, y, in.value<float>());
+}
+
+void put(Writer& out, const Material& material)
+{
+    out.value(material.id);
+    for (const glm::vec3& colour :
+         {material.ambientColor, material.diffuseColor, material.specularColor, material.emissiveColor})
+        put(out, colour);
+    out.value(material.shininess);
+    for (const int index : {material.diffuseTexture, material.specularTexture, material.normalTexture,
+                            material.heightTexture, material.tonalArtMap})
+        out.value(index);
+    out.value(material.opacity);
+}
+
+Material getMaterial(Reader& in)
+{
+    Material material;
+    material.id = in.value<int>();
+    for (glm::vec3* colour :
+         {&material.ambientColor, &material.diffuseColor, &material.specularColor, &material.emissiveColor})
+        *colour = getVec3(in);
+    material.shininess = in.value<float>();
+    for (int* index : {&material.diffuseTexture, &material.specularTexture, &material.normalTexture,
+                       &material.heightTexture, &material.tonalArtMap})
+        *index = in.value<int>();
+    material.opacity = in.value<float>();
+    return material;
+}
+
+void put(Writer& out, const std::vector<Vertex>& vertices)
+{
+    out.value(static_cast<std::uint64_t>(vertices.size()));
+    for (const Vertex& vertex : vertices) {
+        put(out, vertex.position);
+        put(out, vertex.normal);
+        put(out, vertex.texCoords);
+        put(out, vertex.tangent);
+        put(out, vertex.bitangent);
+    }
+}
+
+std::vector<Vertex> getVertices(Reader& in)
+{
+    const auto count = in.value<std::uint64_t>();
+    std::vector<Vertex> vertices;
+    for (std::uint64_t i = 0; i < count && in.complete; ++i) {
+        Vertex vertex;
+        vertex.position = getVec3(in);
+        vertex.normal = getVec3(in);
+        vertex.texCoords = getVec2(in);
+        vertex.tangent = getVec3(in);
+        vertex.bitangent = getVec3(in);
+        vertices.push_back(vertex);
+    }
+    return vertices;
+}
+
+struct ImportResult {
+    bool imported = false;
+    std::string log;
+    std::vector<Lookup> lookups;
+    int nextMaterialIdAfter = 0;
+    std::vector<Material> materials;
+    std::vector<Mesh> meshes;
+};
+
+std::string encode(const ImportResult& result)
+{
+    Writer out;
+    out.value(static_cast<std::uint8_t>(result.imported));
+    out.text(result.log);
+    out.value(static_cast<std::uint64_t>(result.lookups.size()));
+    for (const Lookup& lookup : result.lookups) {
+        out.value(lookup.kind);
+        out.text(lookup.path);
+    }
+    out.value(result.nextMaterialIdAfter);
+    out.value(static_cast<std::uint64_t>(result.materials.size()));
+    for (const Material& material : result.materials)
+        put(out, material);
+    out.value(static_cast<std::uint64_t>(result.meshes.size()));
+    for (const Mesh& mesh : result.meshes) {
+        out.text(mesh.name);
+        put(out, mesh.material);
+        put(out, mesh.vertices);
+        out.array(mesh.indices);
+    }
+    return out.bytes;
+}
+
+bool decode(const std::string& bytes, ImportResult& result)
+{
+    Reader in(bytes);
+    result.imported = in.value<std::uint8_t>() != 0;
+    result.log = in.text();
+    const auto lookupCount = in.value<std::uint64_t>();
+    for (std::uint64_t i = 0; i < lookupCount && in.complete; ++i) {
+        const auto kind = in.value<LookupKind>();
+        result.lookups.push_back({kind, in.text()});
+    }
+    result.nextMaterialIdAfter = in.value<int>();
+    const auto materialCount = in.value<std::uint64_t>();
+    for (std::uint64_t i = 0; i < materialCount && in.complete; ++i)
+        result.materials.push_back(getMaterial(in));
+    const auto meshCount = in.value<std::uint64_t>();
+    for (std::uint64_t i = 0; i < meshCount && in.complete; ++i) {
+        std::string name = in.text();
+        const Material material = getMaterial(in);
+        std::vector<Vertex> vertices = getVertices(in);
+        std::vector<std::uint32_t> indices = in.array<std::uint32_t>();
+        result.meshes.emplace_back(std::move(vertices), std::move(indices), material, std::move(name));
+    }
+    return in.complete;
+}
+
+// --- The child and its pipe ----------------------------------------------------
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+[[noreturn]] void runChild(const std::string& path, int output)
+{
+    ImportResult result;
+    RecordingCatalogue catalogue;
+    std::ostringstream log;
+    result.imported = importMeshes(path, catalogue, result.meshes, result.materials, log);
+    result.log = log.str();
+    result.lookups = std::move(catalogue.lookups);
+    result.nextMaterialIdAfter = nextMaterialId;
+    // No destructors or exit handlers of the parent's objects run here.
+    _exit(writeAll(output, encode(result)) ? 0 : 1);
+}
+
+enum class ChildEnd { sent, timedOut, failed };
+
+// Reads until the child closes its end or the deadline passes.
+ChildEnd readUntilClosed(int input, int timeLimitSeconds, std::string& bytes)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeLimitSeconds);
+    char buffer[1 << 16];
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return ChildEnd::timedOut;
+        pollfd waiting{input, POLLIN, 0};
+        const int ready = poll(&waiting, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return ChildEnd::failed;
+        if (ready == 0)
+            continue;
+        const ssize_t count = read(input, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return ChildEnd::failed;
+        if (count == 0)
+            return ChildEnd::sent;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+int waitForChild(pid_t child)
+{
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+std::string failureText(ChildEnd end, int status, int timeLimitSeconds)
+{
+    if (end == ChildEnd::timedOut)
+        return "did not finish within " + std::to_string(timeLimitSeconds) + " s";
+    if (WIFSIGNALED(status))
+        return "crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
+    // A sanitizer reports a crash and ends the process with a status.
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        return "ended with exit status " + std::to_string(WEXITSTATUS(status));
+    return "sent no complete result";
+}
+
+void replayLookups(const std::vector<Lookup>& lookups, MaterialTextureCatalogue& textures)
+{
+    for (const Lookup& lookup : lookups) {
+        if (lookup.kind == LookupKind::texture)
+            textures.textureIndex(lookup.path);
+        else
+            textures.tonalArtMapIndex(lookup.path);
+    }
+}
+
+}  // namespace
+
+bool importMeshesIsolated(const std::string& path, MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
+                          std::vector<Material>& materials, std::ostream& log, int timeLimitSeconds)
+{
+    int channel[2];
+    if (pipe(channel) != 0) {
+        log << "ERROR::ASSIMP:: cannot start the importer for " << path << ": " << std::strerror(errno) << std::endl;
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        runChild(path, channel[1]);
+    }
+    close(channel[1]);
+    if (child < 0) {
+        close(channel[0]);
+        log << "ERROR::ASSIMP:: cannot start the importer for " << path << ": " << std::strerror(errno) << std::endl;
+        return false;
+    }
+
+    std::string bytes;
+    const ChildEnd end = readUntilClosed(channel[0], timeLimitSeconds, bytes);
+    close(channel[0]);
+    if (end != ChildEnd::sent)
+        kill(child, SIGKILL);
+    const int status = waitForChild(child);
+
+    ImportResult result;
+    const bool exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (end != ChildEnd::sent || !exitedCleanly || !decode(bytes, result)) {
+        log << "ERROR::ASSIMP:: the importer " << failureText(end, status, timeLimitSeconds) << " on " << path
+            << std::endl;
+        return false;
+    }
+
+    replayLookups(result.lookups, textures);
+    log << result.log;
+    nextMaterialId = result.nextMaterialIdAfter;
+    if (!result.imported)
+        return false;
+    meshes = std::move(result.meshes);
+    materials = std::move(result.materials);
+    return true;
+}
