@@ -23,9 +23,18 @@ for needed in models/scene/ombral_scene_start.dae assets/music/Velmora_-_05_-_Si
   [[ -e "$data_dir/$needed" ]] || { echo "no baked $needed in $data_dir: run scripts/setup.sh first"; exit 1; }
 done
 
+# Line tables are all the sanitizers' reports need (function, file, line);
+# with the test code at -O1 the build takes about a third less time. Each
+# test executable is one CTest entry here: a process start under the
+# sanitizers costs more than most tests (the main build keeps one entry
+# per test, so both ways of running the tests are covered).
+started=$SECONDS
 CC=clang CXX=clang++ cmake -S "$repo" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DOMBRAL_TEST_COMPILE_OPTIONS=-O1 \
+  -DOMBRAL_TEST_WHOLE_EXECUTABLES=ON \
   -DOMBRAL_SANITIZE=ON -DOMBRAL_FUZZ=ON -DOMBRAL_BAKE_DATA=OFF -DOMBRAL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
+echo "sanitizer build: $((SECONDS - started)) s"
 
 # The program's working directory needs the baked data beside it (a folder
 # of its own, if one is there already, is kept).
@@ -57,7 +66,7 @@ mesa_driver="$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -1)"
 started=$SECONDS
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 900 \
-  -E '^(VisualShow\..*|e2e_capture|e2e_shell|e2e_fault_table)$' "$@"
+  -E '^(VisualShow\..*|visual_show_test|e2e_capture|e2e_shell|e2e_fault_table)$' "$@"
 echo "sanitized test suite: $((SECONDS - started)) s"
 
 started=$SECONDS

@@ -3,22 +3,30 @@
 # real GL driver inside a virtual X server; then the same suite built with
 # clang under AddressSanitizer and UndefinedBehaviorSanitizer, with the short
 # fuzz runs, the fault table and a short capture (scripts/sanitize.sh).
-# OMBRAL_SKIP_SANITIZE=1 leaves the second stage out.
+# OMBRAL_SKIP_SANITIZE=1 leaves the second stage out (the logic tests then
+# run here).
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${OMBRAL_BUILD_DIR:-$repo/build}"
 started=$SECONDS
-"$repo/scripts/setup.sh"
+# Line tables only as debug information (stack traces keep function names,
+# files and lines) and the test code at -O1: about a third less build time.
+"$repo/scripts/setup.sh" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DOMBRAL_TEST_COMPILE_OPTIONS=-O1
 echo "set-up and build: $((SECONDS - started)) s"
 
 # Sound in tests never needs a sound card.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 # The fault table runs once, in the sanitizer stage, against the
-# instrumented program.
+# instrumented program; so do the pure logic tests (label "logic"), unless
+# that stage is left out.
+logic_filter=(-LE '^logic$')
+[[ "${OMBRAL_SKIP_SANITIZE:-0}" == 1 ]] && logic_filter=()
 started=$SECONDS
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 900 -E '^e2e_fault_table$'
+  ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 900 \
+  -E '^e2e_fault_table$' "${logic_filter[@]}"
 echo "test suite: $((SECONDS - started)) s"
 
 if [[ "${OMBRAL_SKIP_SANITIZE:-0}" != 1 ]]; then

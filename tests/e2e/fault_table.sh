@@ -10,8 +10,9 @@
 #
 #   bash fault_table.sh PROGRAM            (working directory: the build folder)
 #
-# OMBRAL_FAULT_FRAMES  frames each row draws before Escape (default 30; the
-#                      driver here draws about 9 per second and core)
+# OMBRAL_FAULT_FRAMES  frames each row draws before Escape (default 300; in
+#                      the small window below the driver draws about 30 per
+#                      second and core, with or without the sanitizers)
 # OMBRAL_FAULT_JOBS    rows run at the same time (default: number of cores)
 # OMBRAL_FAULT_ROWS    extended regular expression: run only matching rows
 # OMBRAL_FAULT_ALL_SHADER_CASES=1  every shader file missing, empty and not
@@ -21,7 +22,7 @@ set -uo pipefail
 
 program="$(readlink -f "$1")"
 data="$PWD"
-frames_wanted="${OMBRAL_FAULT_FRAMES:-30}"
+frames_wanted="${OMBRAL_FAULT_FRAMES:-300}"
 jobs_at_once="${OMBRAL_FAULT_JOBS:-$(nproc)}"
 row_filter="${OMBRAL_FAULT_ROWS:-.}"
 # A row that has not drawn its frames after this long has stalled.
@@ -30,8 +31,12 @@ row_seconds_limit=180
 # A window that shows only the clear colour has one colour; the show's
 # darkest moments (a lantern and a little floor) still have more than this.
 fewest_picture_colours=8
-window_width=320
-window_height=180
+# A small window: most of a frame's cost on the software rasteriser grows
+# with the window, and 64x36 (2304 pixels) draws about four times as many
+# frames per second as 320x180 while the picture still shows the hatched
+# scene in hundreds of colours.
+window_width=64
+window_height=36
 
 command -v Xvfb >/dev/null || { echo "FAIL: needs Xvfb (each row gets a display of its own)"; exit 1; }
 for needed in models/scene/ombral_scene_start.dae assets/music/Velmora_-_05_-_Siesta.mp3 assets/shaders; do
@@ -73,7 +78,7 @@ small_config="fullscreen=false\nwidth=$window_width\nheight=$window_height\nMSAA
 #   lines: extended regular expressions, one per line; each must match a
 #          whole output line. Output lines the intact run does not print
 #          must match one of these or the row's allowed lines.
-#   picture: "scene" (a picture of many colours, 320x180), "any" (the fault
+#   picture: "scene" (a picture of many colours, 64x36), "any" (the fault
 #          leaves no image to check), "none" (the program does not start).
 #   exit: expected exit code (255 is -1).
 names=(); faults=(); lines=(); allowed=(); pictures=(); exits=(); envs=()
@@ -257,6 +262,7 @@ run_row() {
   done <<<"${lines[$i]}"
   # Lines the intact run does not print must be designed or allowed ones.
   if ((i > 0)); then
+    while [[ ! -e "$work/intact-lines" ]]; do sleep 0.5; done
     local pattern="${lines[$i]//$'\n'/|}"
     [[ -n "${allowed[$i]}" ]] && pattern="${pattern:+$pattern|}${allowed[$i]}"
     local unexpected
@@ -292,17 +298,28 @@ run_row() {
   fi
 }
 
-# The intact run comes first: its lines are what every run prints anyway.
 selected=()
 for i in "${!names[@]}"; do
   ((i == 0)) || [[ "${names[$i]}" =~ $row_filter ]] && selected+=("$i")
 done
+# Start order: the intact run first (its lines are what every run prints
+# anyway; the other rows wait for them before judging their own output),
+# then the rows that take longest, so that none is left running alone at
+# the end: without a configuration the window has the default full size.
+slow_rows='^configuration missing$'
+order=(0)
+for i in "${selected[@]:1}"; do [[ "${names[$i]}" =~ $slow_rows ]] && order+=("$i"); done
+for i in "${selected[@]:1}"; do [[ "${names[$i]}" =~ $slow_rows ]] || order+=("$i"); done
 started=$SECONDS
-run_row 0
-grep -vxE '[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?' "$work/row0/out" >"$work/intact-lines"
-for i in "${selected[@]:1}"; do
+for i in "${order[@]}"; do
   while (($(jobs -rp | wc -l) >= jobs_at_once)); do wait -n; done
-  run_row "$i" &
+  if ((i == 0)); then
+    { run_row 0
+      grep -vxE '[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?' "$work/row0/out" >"$work/intact-lines.part"
+      mv "$work/intact-lines.part" "$work/intact-lines"; } &
+  else
+    run_row "$i" &
+  fi
 done
 wait
 
