@@ -193,7 +193,7 @@ row "no display" ":" "failed to initialize GLFW\." "" none 255 "DISPLAY="
 
 # ---------------------------------------------------------------------------
 frame_count() {  # sum of the frame-rate lines: about the frames drawn
-  grep -E '^[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?$' "$1" | awk '{ s += $1 } END { printf "%d", s }'
+  awk '/^[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?$/ { s += $1 } END { printf "%d", s }' "$1"
 }
 
 # Runs row $1 in its own folder; writes "PASS|FAIL <text>" to result.
@@ -223,9 +223,11 @@ run_row() {
   (cd "$dir" && exec env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1 ${envs[$i]} "$program") >"$out" 2>"$err" &
   local pid=$! waited=0 status picture_note=""
   if [[ "${pictures[$i]}" != none ]]; then
+    # Polled once a second (the program prints its frame rate as often):
+    # the checks' own processes take no core time from the rows.
     until (($(frame_count "$out") >= frames_wanted)) || ! kill -0 "$pid" 2>/dev/null; do
-      sleep 0.5; waited=$((waited + 1))
-      ((waited > row_seconds_limit * 2)) && break
+      sleep 1; waited=$((waited + 1))
+      ((waited > row_seconds_limit)) && break
     done
     local window
     window="$(xdotool search --name '^OMBRAL-2018$' 2>/dev/null | head -1)"
