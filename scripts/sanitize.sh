@@ -27,7 +27,7 @@ done
 # with the test code at -O1 the build takes about a third less time. Each
 # test executable is one CTest entry here: a process start under the
 # sanitizers costs more than most tests (the main build keeps one entry
-# per test, so both ways of running the tests are covered).
+# per GL test, so those run both ways: each alone and all in one process).
 started=$SECONDS
 CC=clang CXX=clang++ cmake -S "$repo" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DOMBRAL_TEST_COMPILE_OPTIONS=-O1 \
