@@ -69,15 +69,14 @@ std::string sceneDocument()
                             texturedTriangle("c", "wood", 2)});
 }
 
-// Replaces text from the first `from` up to the end of the next `until`.
-std::string replaced(std::string text, const std::string& from, const std::string& until, const std::string& to)
+// The document with a stray character opening its first index list.
+std::string withStrayCharacterInIndices(std::string document)
 {
-    const std::size_t start = text.find(from);
-    const std::size_t end = start == std::string::npos ? start : text.find(until, start);
-    EXPECT_NE(end, std::string::npos) << from;
-    if (end != std::string::npos)
-        text.replace(start, end + until.size() - start, to);
-    return text;
+    const std::size_t list = document.find("<p>");
+    EXPECT_NE(list, std::string::npos);
+    if (list != std::string::npos)
+        document.insert(list + 3, "( ");
+    return document;
 }
 
 // A crash the sanitizers catch ends the child with a status, not a signal.
@@ -165,11 +164,8 @@ TEST(IsolatedImport, AReaderThatCrashesOrNeverEndsCostsOneLineAndNothingElse)
     const std::string document = sceneDocument();
     const std::vector<Case> cases = {
         // An accessor that reads three values from an empty array.
-        {"empty position array",
-         replaced(document, "<float_array id=\"a-positions-array\"", "</float_array>",
-                  "<float_array id=\"a-positions-array\" count=\"0\"></float_array>"),
-         crashFailure},
-        {"stray character in an index list", replaced(document, "<p>", "<p>", "<p>( "), "did not finish within 2 s"},
+        {"empty position array", withEmptyPositionArray(document), crashFailure},
+        {"stray character in an index list", withStrayCharacterInIndices(document), "did not finish within 2 s"},
     };
     for (const Case& testCase : cases) {
         TempDir dir;

@@ -3,6 +3,9 @@
 // main context), and a read that never meets a driver ends without reading
 // images.
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,6 +95,25 @@ TEST_F(ModelReadAheadTest, GivesTheModelLoadingInPlaceGivesWithItsObjectsUsableH
               textureLevel(GL_TEXTURE_2D_ARRAY, inPlace.tonalArtMaps[0].id, 9, GL_RED, toneLevel9Bytes));
     EXPECT_EQ(ahead.tonalArtMaps[1].tones, 0) << "the missing image's folder has no settings";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ModelReadAheadTest, ASceneFileThatCrashesTheReaderCostsOneLineAndLeavesTheModelEmpty)
+{
+    TempDir dir;
+    const std::string path = writeScene(dir);
+    std::ifstream written(path);
+    const std::string document((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    dir.write("scene.dae", withEmptyPositionArray(document));
+
+    ModelReadAhead reading(path);
+    reading.driverReady();
+    StdoutCapture output;
+    const Model model(reading.take());
+    const std::string printed = output.text();
+    EXPECT_EQ(printed.rfind("ERROR::ASSIMP:: the importer ", 0), 0u) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_TRUE(model.meshes.empty());
+    EXPECT_TRUE(model.loadedTextures.empty());
 }
 
 TEST(ModelReading, ReadingPrintsNothingAndKeepsTheLinesInTheOrderLoadingMeetsThem)

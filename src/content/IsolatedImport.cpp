@@ -359,13 +359,13 @@ void replayLookups(const std::vector<Lookup>& lookups, MaterialTextureCatalogue&
 
 }  // namespace
 
-bool importMeshesIsolated(const std::string& path, MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
-                          std::vector<Material>& materials, std::ostream& log, int timeLimitSeconds)
+ImportChild::ImportChild(std::string scenePath)
+    : path(std::move(scenePath))
 {
     int channel[2];
     if (pipe(channel) != 0) {
-        log << "ERROR::ASSIMP:: cannot start the importer for " << path << ": " << std::strerror(errno) << std::endl;
-        return false;
+        startError = errno;
+        return;
     }
     const pid_t child = fork();
     if (child == 0) {
@@ -374,17 +374,40 @@ bool importMeshesIsolated(const std::string& path, MaterialTextureCatalogue& tex
     }
     close(channel[1]);
     if (child < 0) {
+        startError = errno;
         close(channel[0]);
-        log << "ERROR::ASSIMP:: cannot start the importer for " << path << ": " << std::strerror(errno) << std::endl;
+        return;
+    }
+    pid = child;
+    output = channel[0];
+}
+
+ImportChild::~ImportChild()
+{
+    if (output >= 0)
+        close(output);
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitForChild(pid);
+    }
+}
+
+bool ImportChild::finish(MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
+                         std::vector<Material>& materials, std::ostream& log, int timeLimitSeconds)
+{
+    if (pid < 0) {
+        log << "ERROR::ASSIMP:: cannot start the importer for " << path << ": " << std::strerror(startError)
+            << std::endl;
         return false;
     }
-
     std::string bytes;
-    const ChildEnd end = readUntilClosed(channel[0], timeLimitSeconds, bytes);
-    close(channel[0]);
+    const ChildEnd end = readUntilClosed(output, timeLimitSeconds, bytes);
+    close(output);
+    output = -1;
     if (end != ChildEnd::sent)
-        kill(child, SIGKILL);
-    const int status = waitForChild(child);
+        kill(pid, SIGKILL);
+    const int status = waitForChild(pid);
+    pid = -1;
 
     ImportResult result;
     const bool exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -402,4 +425,11 @@ bool importMeshesIsolated(const std::string& path, MaterialTextureCatalogue& tex
     meshes = std::move(result.meshes);
     materials = std::move(result.materials);
     return true;
+}
+
+bool importMeshesIsolated(const std::string& path, MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
+                          std::vector<Material>& materials, std::ostream& log, int timeLimitSeconds)
+{
+    ImportChild child(path);
+    return child.finish(textures, meshes, materials, log, timeLimitSeconds);
 }

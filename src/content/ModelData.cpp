@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-#include "content/IsolatedImport.h"
 #include "content/ModelPaths.h"
 
 namespace {
@@ -67,11 +66,20 @@ private:
 
 ModelData readModelData(const std::string& path, const LayerLimitSource& layerLimit)
 {
+    return readModelData(path, layerLimit,
+                         [&path](MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
+                                 std::vector<Material>& materials, std::ostream& log) {
+                             return importMeshes(path, textures, meshes, materials, log);
+                         });
+}
+
+ModelData readModelData(const std::string& path, const LayerLimitSource& layerLimit, const MeshImport& import)
+{
     ModelData data;
     data.directory = modelDirectory(path);
     std::ostringstream log;
     ImageReader images(data, layerLimit, log);
-    data.imported = importMeshesIsolated(path, images, data.meshes, data.materials, log);
+    data.imported = import(images, data.meshes, data.materials, log);
     data.messages = log.str();
     return data;
 }

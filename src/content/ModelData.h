@@ -12,6 +12,7 @@
 
 #include "content/Material.h"
 #include "content/Mesh.h"
+#include "content/ModelImport.h"
 #include "content/TonalArtMap.h"
 #include "content/Texture.h"
 
@@ -44,10 +45,17 @@ struct ModelData {
 // driver, and every image from then on is left unread.
 using LayerLimitSource = std::function<int()>;
 
-// Imports the scene file at path and reads every image its materials use:
-// each texture path once, printed when first met, each tonal-art-map folder
-// once.
+// Fills the meshes and materials from the scene file, asking the catalogue
+// for each image path and printing to the stream: importMeshes, or the
+// result of an import in a child process.
+using MeshImport = std::function<bool(MaterialTextureCatalogue&, std::vector<Mesh>&, std::vector<Material>&,
+                                      std::ostream&)>;
+
+// Imports the scene file at path (in this process, unless import says
+// otherwise) and reads every image its materials use: each texture path
+// once, printed when first met, each tonal-art-map folder once.
 ModelData readModelData(const std::string& path, const LayerLimitSource& layerLimit);
+ModelData readModelData(const std::string& path, const LayerLimitSource& layerLimit, const MeshImport& import);
 
 // Uploads every image read into textures of the current context and frees
 // the decoded pixels.

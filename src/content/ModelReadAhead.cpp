@@ -10,9 +10,11 @@ constexpr int noDriver = -1;
 } // namespace
 
 ModelReadAhead::ModelReadAhead(const std::string& path)
+    : importChild(path)
 {
     std::shared_future<Driver> driverFuture = driver.get_future().share();
-    read = std::async(std::launch::async, [path, driverFuture] { return readAndUpload(path, driverFuture); });
+    read = std::async(std::launch::async,
+                      [this, path, driverFuture] { return readAndUpload(path, importChild, driverFuture); });
 }
 
 ModelReadAhead::~ModelReadAhead()
@@ -53,9 +55,13 @@ void ModelReadAhead::closeUploadWindow()
     uploadWindow = nullptr;
 }
 
-ModelData ModelReadAhead::readAndUpload(const std::string& path, const std::shared_future<Driver>& driver)
+ModelData ModelReadAhead::readAndUpload(const std::string& path, ImportChild& import,
+                                        const std::shared_future<Driver>& driver)
 {
-    ModelData data = readModelData(path, [&driver] { return driver.get().layerLimit; });
+    ModelData data = readModelData(
+        path, [&driver] { return driver.get().layerLimit; },
+        [&import](MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes, std::vector<Material>& materials,
+                  std::ostream& log) { return import.finish(textures, meshes, materials, log); });
     GLFWwindow* uploadContext = driver.get().uploadContext;
     if (uploadContext == nullptr)
         return data;

@@ -1,7 +1,9 @@
 #pragma once
 // Reads a model (scene file and images) on a thread of its own, so that the
-// reading overlaps the creation of the window and of the GL objects. Once the
-// driver is up, the thread also uploads the images, in a hidden window's
+// reading overlaps the creation of the window and of the GL objects. The
+// scene file is imported in a child process (see IsolatedImport.h), forked
+// when the read-ahead is made: make it before any other thread starts. Once
+// the driver is up, the thread also uploads the images, in a hidden window's
 // context that shares its objects with the main one. The thread waits for
 // the driver only when it meets the first tonal art map.
 
@@ -9,11 +11,12 @@
 #include <string>
 
 #include "app/Gl.h"
+#include "content/IsolatedImport.h"
 #include "content/ModelData.h"
 
 class ModelReadAhead {
 public:
-    // Starts reading at once.
+    // Starts importing and reading at once.
     explicit ModelReadAhead(const std::string& path);
     // Waits for the thread; a read that never got the driver stops reading
     // images first.
@@ -36,10 +39,12 @@ private:
     };
 
     // The thread's work: read, then upload when the driver offers a context.
-    static ModelData readAndUpload(const std::string& path, const std::shared_future<Driver>& driver);
+    static ModelData readAndUpload(const std::string& path, ImportChild& import,
+                                   const std::shared_future<Driver>& driver);
     void tellDriver(const Driver& driver);
     void closeUploadWindow();
 
+    ImportChild importChild;
     std::promise<Driver> driver;
     bool driverTold = false;
     GLFWwindow* uploadWindow = nullptr;

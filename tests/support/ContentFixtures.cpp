@@ -223,3 +223,17 @@ std::string colladaDocument(const std::vector<ColladaMaterial>& materials, const
         nodes.push_back({mesh.name + "-node", {mesh.name}, {}, glm::vec3(0.0f)});
     return colladaDocument(materials, meshes, nodes);
 }
+
+std::string withEmptyPositionArray(std::string document)
+{
+    const std::size_t start = document.find("<float_array id=\"");
+    const std::size_t valuesStart = document.find('>', start);
+    const std::size_t end = document.find("</float_array>", valuesStart);
+    if (start == std::string::npos || valuesStart == std::string::npos || end == std::string::npos)
+        return document;
+    const std::size_t count = document.find("count=\"", start);
+    document.replace(valuesStart + 1, end - valuesStart - 1, "");
+    const std::size_t countEnd = document.find('"', count + 7);
+    document.replace(count + 7, countEnd - count - 7, "0");
+    return document;
+}

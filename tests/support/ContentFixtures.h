@@ -53,3 +53,8 @@ std::string colladaDocument(const std::vector<ColladaMaterial>& materials, const
 
 // Every mesh in its own root-level node, in list order.
 std::string colladaDocument(const std::vector<ColladaMaterial>& materials, const std::vector<ColladaMesh>& meshes);
+
+// The document with the first mesh's position array emptied while its
+// accessor still reads three values per vertex: Debian's Assimp 5.2 crashes
+// reading it.
+std::string withEmptyPositionArray(std::string document);
