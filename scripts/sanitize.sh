@@ -2,9 +2,8 @@
 # Builds everything with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (plus the libFuzzer targets) in its own build
 # folder, then runs there: the test suite (with the short fuzz runs; see
-# below for the few GL-heavy entries left out), the fault table against the
-# instrumented program and a short capture of the show. Any sanitizer report
-# fails the run.
+# below for the entries left out) and a short capture of the show. Any
+# sanitizer report fails the run.
 #
 #   scripts/sanitize.sh [extra ctest arguments]
 #
@@ -58,20 +57,16 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 mesa_driver="$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -1)"
 [[ -n "$mesa_driver" ]] && export LD_PRELOAD="$mesa_driver${LD_PRELOAD:+:$LD_PRELOAD}"
 
-# Left out here, to keep the whole test command short: the show-frame checks
-# and the two whole-program scripts that drive the window in real time (the
-# program itself runs under the sanitizers in the fault table and in the
-# capture below). The fault table runs after the suite, with the cores to
-# itself, since its rows run side by side.
+# Left out here, to keep the whole test command short: the show-frame checks,
+# the two whole-program scripts that drive the window in real time and the
+# fault table (its 50 program runs of a few hundred frames each take the
+# main build's stage; the program itself runs under the sanitizers in the
+# capture below).
 started=$SECONDS
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 900 \
   -E '^(VisualShow\..*|visual_show_test|e2e_capture|e2e_shell|e2e_fault_table)$' "$@"
 echo "sanitized test suite: $((SECONDS - started)) s"
-
-started=$SECONDS
-(cd "$build_dir" && bash "$repo/tests/e2e/fault_table.sh" "$build_dir/ombral")
-echo "fault table under the sanitizers: $((SECONDS - started)) s"
 
 started=$SECONDS
 if [[ -x "$build_dir/ombral-capture" ]]; then

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up (packages, build, baked data) and runs the whole test suite on the
-# real GL driver inside a virtual X server; then the same suite built with
-# clang under AddressSanitizer and UndefinedBehaviorSanitizer, with the short
-# fuzz runs, the fault table and a short capture (scripts/sanitize.sh).
+# real GL driver inside a virtual X server, then the fault table against the
+# real program; then the same suite built with clang under AddressSanitizer
+# and UndefinedBehaviorSanitizer, with the short fuzz runs and a short
+# capture (scripts/sanitize.sh).
 # OMBRAL_SKIP_SANITIZE=1 leaves the second stage out (the logic tests then
 # run here).
 set -euo pipefail
@@ -18,9 +19,9 @@ echo "set-up and build: $((SECONDS - started)) s"
 
 # Sound in tests never needs a sound card.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-# The fault table runs once, in the sanitizer stage, against the
-# instrumented program; so do the pure logic tests (label "logic"), unless
-# that stage is left out.
+# The pure logic tests (label "logic") run once, in the sanitizer stage,
+# unless that stage is left out. The fault table runs after the suite, with
+# the cores to itself, since its rows run side by side.
 logic_filter=(-LE '^logic$')
 [[ "${OMBRAL_SKIP_SANITIZE:-0}" == 1 ]] && logic_filter=()
 started=$SECONDS
@@ -28,6 +29,10 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 900 \
   -E '^e2e_fault_table$' "${logic_filter[@]}"
 echo "test suite: $((SECONDS - started)) s"
+
+started=$SECONDS
+(cd "$build_dir" && bash "$repo/tests/e2e/fault_table.sh" "$build_dir/ombral")
+echo "fault table: $((SECONDS - started)) s"
 
 if [[ "${OMBRAL_SKIP_SANITIZE:-0}" != 1 ]]; then
   started=$SECONDS

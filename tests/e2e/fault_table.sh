@@ -57,6 +57,10 @@ truncates() {  # FILE: keeps the first half of the file
   local size; size="$(stat -L -c %s "$1")"
   head -c "$((size / 2))" "$1" >"$1.cut"; rm -f "$1"; mv "$1.cut" "$1"
 }
+empties_first_array() {  # FILE: the scene's first float array holds no value
+  local original; original="$(readlink -f "$1")"; rm -f "$1"
+  sed -E '0,/<float_array ([^>]*)count="[0-9]+">[^<]*</s//<float_array \1count="0"></' "$original" >"$1"
+}
 garbles() {  # FILE: bytes that are no image, scene or sound
   rm -f "$1"; head -c 4096 /dev/zero | tr '\0' 'x' >"$1"
 }
@@ -131,6 +135,10 @@ scene=models/scene/ombral_scene_start.dae
 row "scene file missing" "removes $scene" "ERROR::ASSIMP:: .+" "" any 0
 row "scene file truncated" "truncates $scene" "ERROR::ASSIMP:: .+" "" any 0
 row "scene file not Collada" "writes $scene 'this is not a Collada document\n'" "ERROR::ASSIMP:: .+" "" any 0
+# Assimp's own reader crashes on an accessor that reads from an empty array;
+# the import runs in a child process, so only the child dies.
+row "scene file crashing the reader" "empties_first_array $scene" \
+  "ERROR::ASSIMP:: the importer (crashed \(signal [0-9]+\)|ended with exit status [0-9]+) on $scene" "" any 0
 
 # Textures: the material keeps a texture name without an image.
 img=models/scene/img
@@ -167,6 +175,10 @@ row "tonal art map larger than the driver allows" \
   "writes $img/bronze/TAM/config.ini 'levels=1\ntones=8\nwidth=100000\nheight=100000\n'" "" "" scene 0
 row "tonal art map tone image missing" "removes $img/plaster/TAM/tone3/level0.png" \
   "Texture failed to load: $img/plaster/TAM/tone3/level0\.png" "" scene 0
+row "tonal art map tones beyond any array" \
+  "writes $img/stone/TAM/config.ini 'levels=1\ntones=2147483647\nwidth=512\nheight=512\n'" \
+  "Tonal art map $img/stone/TAM/config\.ini asks for 2147483647 tones, more than the driver's [0-9]+ array layers; no tone is read" \
+  "" scene 0
 row "tonal art map tone image two channels" "greys $img/tatami/TAM/tone2/level0.png 2" \
   "Unsupported Texture format!$img/tatami/TAM/tone2/level0\.png" "" scene 0
 
