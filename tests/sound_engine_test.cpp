@@ -8,6 +8,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/SoundEngine.h"
 #include "support/StdoutCapture.h"
@@ -101,6 +104,29 @@ TEST_F(SoundDriver, PlaysTheTrackOnceIntoTheOutput)
             ++loudSamples;
     // Stereo output of a 0.4 s tone: most of its samples are loud.
     EXPECT_GT(loudSamples, static_cast<std::size_t>(sampleRate * toneSeconds));
+}
+
+TEST_F(SoundDriver, InterruptAndTerminateStillEndTheProcess)
+{
+    // Each signal goes to a child that made a sound engine, so the test
+    // process itself is not ended.
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            auto engine = SoundEngine::create();
+            if (!engine)
+                _exit(2);
+            raise(signalNumber);
+            _exit(0);  // the signal was swallowed
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signalNumber << " did not end the process; exit status "
+                                         << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        EXPECT_EQ(WTERMSIG(status), signalNumber);
+    }
 }
 
 TEST_F(SoundDriver, NoEngineWithoutAUsableDriver)

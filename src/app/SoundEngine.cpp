@@ -17,6 +17,10 @@ constexpr int playOnce = 0;
 
 std::unique_ptr<SoundEngine> SoundEngine::create()
 {
+    // SDL's audio brings up its event subsystem, which would otherwise turn
+    // SIGINT and SIGTERM into quit events nobody reads: Ctrl+C or a plain
+    // kill would no longer end the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
     Mix_Init(MIX_INIT_MP3);
