@@ -38,7 +38,8 @@ grep -qx "Loading assets..." "$log" || fail "no 'Loading assets...' line"
 grep -qx "Couldn't create sound engine" "$log" || fail "no sound engine message"
 wait_for_line "^[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?$" 60 || fail "no frame-rate line"
 
-window="$(xdotool search --sync --name '^OMBRAL-2018$' | head -1)"
+# Other tests' hidden windows on the same display have the same title.
+window="$(xdotool search --sync --all --onlyvisible --pid "$pid" --name '^OMBRAL-2018$' | head -1)"
 [[ -n "$window" ]] || fail "window OMBRAL-2018 not found"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
