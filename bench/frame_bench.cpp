@@ -31,7 +31,6 @@
 #include "capture/CaptureSession.h"
 #include "capture/FrameSchedule.h"
 #include "content/BoundingSphere.h"
-#include "lights/SLParticleSystem.h"
 #include "render/HatchingMode.h"
 #include "render/Scene.h"
 #include "scene/SceneAssembly.h"
@@ -71,22 +70,11 @@ bool openSession(benchmark::State& state)
     return session != nullptr;
 }
 
-// Camera and scene update without drawing; the dust still alternates its
-// buffers as drawing would make it.
-void advanceWithoutDrawing(double step)
-{
-    deltaTime = static_cast<float>(step);
-    camera().update();
-    scene().update();
-    for (SpotLight& light : scene().lightManager->spotLights)
-        light.particles->swapBuffers();
-}
-
 void playTo(double showTime)
 {
     if (showTime > playedTime) {
         for (const ScheduledFrame& frame : stillSchedule({showTime - playedTime}, fastForwardStep))
-            advanceWithoutDrawing(frame.step);
+            session->advanceWithoutDrawing(frame.step);
         playedTime = showTime;
     }
     // One drawn frame renders whatever shadow maps the last steps dirtied.

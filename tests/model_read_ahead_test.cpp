@@ -79,9 +79,11 @@ TEST_F(ModelReadAheadTest, GivesTheModelLoadingInPlaceGivesWithItsObjectsUsableH
     ASSERT_EQ(ahead.meshes.size(), inPlace.meshes.size());
     ASSERT_EQ(ahead.loadedTextures.size(), 3u);
     ASSERT_EQ(inPlace.loadedTextures.size(), 3u);
-    const std::size_t woodBytes[] = {16 * 8 * 3, 8 * 4 * 3, 1 * 1 * 3};
-    for (const int level : {0, 1, 4}) {
-        const std::size_t bytes = woodBytes[level == 4 ? 2 : level];
+    struct WoodLevel {
+        int level;
+        std::size_t bytes;  // RGB texels of 16x8, 8x4 and 1x1
+    };
+    for (const auto [level, bytes] : {WoodLevel{0, 16 * 8 * 3}, WoodLevel{1, 8 * 4 * 3}, WoodLevel{4, 1 * 1 * 3}}) {
         EXPECT_EQ(textureLevel(GL_TEXTURE_2D, ahead.loadedTextures[0].id, level, GL_RGB, bytes),
                   textureLevel(GL_TEXTURE_2D, inPlace.loadedTextures[0].id, level, GL_RGB, bytes))
             << "level " << level;
@@ -151,7 +153,7 @@ TEST(ModelReading, ReadWithoutADriverLeavesTheImagesUnreadAndEnds)
     EXPECT_FALSE(read.textures[2].read.image.decoded());
     EXPECT_EQ(read.messages.find("Texture failed to load"), std::string::npos) << read.messages;
     ASSERT_EQ(read.tonalArtMaps.size(), 2u);
-    EXPECT_FALSE(read.tonalArtMaps[0].read.arrayWanted);
+    EXPECT_FALSE(read.tonalArtMaps[0].read.settings.complete());
 
     // A read-ahead whose program never got a window must not wait for one.
     { ModelReadAhead abandoned(path); }

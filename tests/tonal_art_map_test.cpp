@@ -397,7 +397,7 @@ TEST(TonalArtMapReading, MoreTonesThanTheDriversLayersReadNoToneImage)
             tam.writeTone(tone, 1);
         std::ostringstream log;
         const TonalArtMapImages read = readTonalArtMap(tam.folder, layerLimit, log);
-        EXPECT_TRUE(read.arrayWanted);
+        EXPECT_TRUE(read.settings.complete());
         EXPECT_EQ(read.tones.size(), testCase.tonesRead) << testCase.tones;
         const std::string line = "Tonal art map " + tam.folder + "config.ini asks for " +
                                  std::to_string(testCase.tones) +

@@ -16,7 +16,6 @@
 #include "camera/Camera.h"
 #include "capture/CaptureSession.h"
 #include "capture/FrameSchedule.h"
-#include "lights/SLParticleSystem.h"
 #include "render/Scene.h"
 #include "scene/SceneAssembly.h"
 #include "shaders/Shader.h"
@@ -141,24 +140,13 @@ protected:
     Scene& scene() { return *activeScene; }
     Camera& camera() { return *session->demo().camera; }
 
-    // The camera and scene update of a frame without its drawing; the dust
-    // still alternates its buffers, as drawing would make it.
-    void advanceWithoutDrawing(double step)
-    {
-        deltaTime = static_cast<float>(step);
-        camera().update();
-        scene().update();
-        for (SpotLight& light : scene().lightManager->spotLights)
-            light.particles->swapBuffers();
-    }
-
     // Plays the show to `showTime` and returns its frame, drawn by runFrame.
     FrameImage frameAt(double showTime)
     {
         const double drawnFrom = showTime - drawnFrames * drawnStep;
         if (drawnFrom > playedTime) {
             for (const ScheduledFrame& frame : stillSchedule({drawnFrom - playedTime}, fastForwardStep))
-                advanceWithoutDrawing(frame.step);
+                session->advanceWithoutDrawing(frame.step);
             playedTime = drawnFrom;
         }
         for (int i = 0; i < drawnFrames; ++i)

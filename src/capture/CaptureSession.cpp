@@ -3,6 +3,7 @@
 #include "app/Gl.h"
 #include "app/Globals.h"
 #include "capture/FrameReadback.h"
+#include "lights/SLParticleSystem.h"
 #include "render/Scene.h"
 #include "scene/SceneAssembly.h"
 
@@ -58,6 +59,15 @@ void CaptureSession::runFrame(double step)
     // No swap: the frame is read from the back buffer. Flushing keeps the
     // driver from queueing frames that are never read back.
     glFlush();
+}
+
+void CaptureSession::advanceWithoutDrawing(double step)
+{
+    deltaTime = static_cast<float>(step);
+    demo_->camera->update();
+    activeScene->update();
+    for (SpotLight& light : activeScene->lightManager->spotLights)
+        light.particles->swapBuffers();
 }
 
 FrameImage CaptureSession::readFrame() const

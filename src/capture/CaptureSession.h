@@ -30,6 +30,9 @@ public:
 
     // One demo frame that advances the show by `step` seconds.
     void runFrame(double step);
+    // The camera and scene update of such a frame without its drawing; the
+    // dust still alternates its buffers, as drawing would make it.
+    void advanceWithoutDrawing(double step);
     // The frame just composed.
     FrameImage readFrame() const;
 

@@ -1,5 +1,6 @@
 #include "content/ModelData.h"
 
+#include <optional>
 #include <sstream>
 
 #include "content/ModelPaths.h"
@@ -23,7 +24,7 @@ public:
 
         log << path << std::endl;
         ModelData::TextureEntry entry{path, {}};
-        if (!noDriver)
+        if (!noDriver())
             entry.read = readTextureImage(textureFilePath(data.directory, path), log);
         data.textures.push_back(std::move(entry));
         return static_cast<int>(data.textures.size() - 1);
@@ -36,30 +37,21 @@ public:
                 return static_cast<int>(i);
 
         ModelData::TonalArtMapEntry entry{diffusePath, {}};
-        const int layers = driverLayers();
-        if (!noDriver)
-            entry.read = readTonalArtMap(tonalArtMapFolder(data.directory, diffusePath), layers, log);
+        if (!layers)
+            layers = layerLimit();
+        if (!noDriver())
+            entry.read = readTonalArtMap(tonalArtMapFolder(data.directory, diffusePath), *layers, log);
         data.tonalArtMaps.push_back(std::move(entry));
         return static_cast<int>(data.tonalArtMaps.size() - 1);
     }
 
 private:
-    int driverLayers()
-    {
-        if (!knownLayers) {
-            layers = layerLimit();
-            knownLayers = true;
-            noDriver = layers < 0;
-        }
-        return layers;
-    }
+    bool noDriver() const { return layers && *layers < 0; }
 
     ModelData& data;
     const LayerLimitSource& layerLimit;
     std::ostream& log;
-    bool knownLayers = false;
-    int layers = 0;
-    bool noDriver = false;
+    std::optional<int> layers;  // asked for at the first tonal art map
 };
 
 }  // namespace

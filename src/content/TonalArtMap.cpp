@@ -105,8 +105,7 @@ TonalArtMapImages readTonalArtMap(const std::string& folder, int layerLimit, std
         log << "Coudn't read config file for tonal Art map " << folder << std::endl;
 
     const TonalArtMapSettings& settings = read.settings;
-    read.arrayWanted = settings.complete();
-    if (!read.arrayWanted) {
+    if (!settings.complete()) {
         log << "levels or tones number missing in config file" << std::endl;
         return read;
     }
@@ -136,7 +135,7 @@ TonalArtMap::TonalArtMap(std::string name, const TonalArtMapImages& read)
     : levels(read.settings.levels), tones(read.settings.tones), width(read.settings.width),
       height(read.settings.height), name(std::move(name))
 {
-    if (read.arrayWanted)
+    if (read.settings.complete())
         loadArray(read.tones);
 }
 

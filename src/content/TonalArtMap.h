@@ -23,9 +23,8 @@ struct ToneImage {
 
 // A tonal-art-map folder read ahead of its upload.
 struct TonalArtMapImages {
-    TonalArtMapSettings settings;
-    bool arrayWanted = false;     // the settings are complete
-    std::vector<ToneImage> tones; // tone i from folder + "tone<i>/level0.png"
+    TonalArtMapSettings settings;  // an array is made when they are complete
+    std::vector<ToneImage> tones;  // tone i from folder + "tone<i>/level0.png"
 };
 
 // Reads folder + "config.ini" and, when its settings are complete, every
