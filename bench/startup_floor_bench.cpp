@@ -19,6 +19,7 @@
 
 #include "app/Application.h"
 #include "app/Gl.h"
+#include "app/HugePageRelaunch.h"
 #include "app/Globals.h"
 #include "capture/ProcessStats.h"
 #include "content/ModelImport.h"
@@ -206,8 +207,10 @@ void uploadMipmappedToneArray(const std::vector<FloorImage>& tones, MipChainBuil
 
 } // namespace
 
-int main()
+int main(int, char** argv)
 {
+    // The same memory set-up as the demo, so the floor gains what it gains.
+    relaunchWithHugePageMalloc(argv);
     const auto atMain = secondsSinceProcessStart();
     Clock::time_point phaseStart = Clock::now();
     screenWidth = windowWidth;

@@ -14,6 +14,7 @@
 
 #include "app/Application.h"
 #include "app/Gl.h"
+#include "app/HugePageRelaunch.h"
 #include "app/Globals.h"
 #include "capture/ProcessStats.h"
 #include "content/Model.h"
@@ -50,8 +51,10 @@ private:
 
 } // namespace
 
-int main()
+int main(int, char** argv)
 {
+    // The same memory set-up as the demo.
+    relaunchWithHugePageMalloc(argv);
     screenWidth = windowWidth;
     screenHeight = windowHeight;
     msaaSamples = windowSamples;

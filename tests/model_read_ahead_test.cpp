@@ -125,8 +125,11 @@ TEST(ModelReading, ReadingPrintsNothingAndKeepsTheLinesInTheOrderLoadingMeetsThe
     const std::string folder = dir.path().string();
 
     StdoutCapture output;
-    const ModelData read = readModelData(path, [] { return 8; });
+    int layerLimitAsked = 0;
+    const ModelData read =
+        readModelData(path, {[&layerLimitAsked] { return ++layerLimitAsked, 8; }, [] { return false; }});
     EXPECT_EQ(output.text(), "");
+    EXPECT_EQ(layerLimitAsked, 0) << "two tones fit every driver: the read need not wait for one";
     EXPECT_TRUE(read.imported);
     EXPECT_EQ(read.messages, "img/wood.png\nimg/shine.png\nimg/lost.png\n"
                              "Texture failed to load: " + folder + "/img/lost.png\n"
@@ -144,9 +147,11 @@ TEST(ModelReading, ReadWithoutADriverLeavesTheImagesUnreadAndEnds)
     TempDir dir;
     const std::string path = writeScene(dir);
 
-    // The limit is asked for at the first tonal art map, after the first
-    // material's textures were read; from then on nothing is read.
-    const ModelData read = readModelData(path, [] { return -1; });
+    // The driver turns out gone after the first material's two textures
+    // were read (its tonal art map comes next); from then on nothing is read.
+    int imagesBeforeTheNews = 2;
+    const ModelData read =
+        readModelData(path, {[] { return -1; }, [&imagesBeforeTheNews] { return imagesBeforeTheNews-- <= 0; }});
     ASSERT_EQ(read.textures.size(), 3u);
     EXPECT_TRUE(read.textures[0].read.image.decoded());
     EXPECT_TRUE(read.textures[1].read.image.decoded());

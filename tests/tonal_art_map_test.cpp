@@ -371,7 +371,7 @@ TEST_F(TonalArtMapLoading, ChainsHoldTheRedChannelWhetherComputedWhileReadingOrA
     tam.writeTone(0, 3);
     tam.writeTone(1, 1, toneSize / 2);
     std::ostringstream log;
-    const TonalArtMapImages read = readTonalArtMap(tam.folder, driverArrayLayerLimit(), log);
+    const TonalArtMapImages read = readTonalArtMap(tam.folder, driverArrayLayerLimit, log);
     ASSERT_EQ(read.tones.size(), 2u);
     EXPECT_EQ(read.tones[0].redLevels.size(), 9u);
     EXPECT_TRUE(read.tones[1].redLevels.empty());
@@ -384,25 +384,30 @@ TEST_F(TonalArtMapLoading, ChainsHoldTheRedChannelWhetherComputedWhileReadingOrA
 TEST(TonalArtMapReading, MoreTonesThanTheDriversLayersReadNoToneImage)
 {
     // A count no array can hold would otherwise mean a read per tone:
-    // billions of them for the largest int.
-    constexpr int layerLimit = 3;
+    // billions of them for the largest int. The driver is asked only beyond
+    // what every driver holds, so a read ahead of the driver does not wait.
+    constexpr int driverLayers = 2048;
+    constexpr int tonesOnDisk = 3;
     struct Case {
         int tones;
         std::size_t tonesRead;
-        bool reported;
+        bool driverAsked;
     };
-    for (const Case& testCase : {Case{3, 3, false}, Case{4, 0, true}, Case{2147483647, 0, true}}) {
+    for (const Case& testCase : {Case{tonesOnDisk, tonesOnDisk, false}, Case{driverLayers + 1, 0, true},
+                                 Case{2147483647, 0, true}}) {
         TonalArtMapFolder tam("levels=1\ntones=" + std::to_string(testCase.tones) + "\nwidth=512\nheight=512\n");
-        for (int tone = 0; tone < layerLimit; ++tone)
+        for (int tone = 0; tone < tonesOnDisk; ++tone)
             tam.writeTone(tone, 1);
+        int asked = 0;
         std::ostringstream log;
-        const TonalArtMapImages read = readTonalArtMap(tam.folder, layerLimit, log);
+        const TonalArtMapImages read = readTonalArtMap(tam.folder, [&asked] { return ++asked, driverLayers; }, log);
         EXPECT_TRUE(read.settings.complete());
         EXPECT_EQ(read.tones.size(), testCase.tonesRead) << testCase.tones;
+        EXPECT_EQ(asked, testCase.driverAsked ? 1 : 0) << testCase.tones;
         const std::string line = "Tonal art map " + tam.folder + "config.ini asks for " +
                                  std::to_string(testCase.tones) +
-                                 " tones, more than the driver's 3 array layers; no tone is read\n";
-        EXPECT_EQ(log.str(), testCase.reported ? line : "") << testCase.tones;
+                                 " tones, more than the driver's 2048 array layers; no tone is read\n";
+        EXPECT_EQ(log.str(), testCase.driverAsked ? line : "") << testCase.tones;
     }
 }
 

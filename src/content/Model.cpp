@@ -13,7 +13,7 @@ const std::string alphaUniform = "alpha";
 }  // namespace
 
 Model::Model(const std::string& path)
-    : Model(readModelData(path, driverArrayLayerLimit))
+    : Model(readModelData(path, DriverQueries{driverArrayLayerLimit, [] { return false; }}))
 {
 }
 

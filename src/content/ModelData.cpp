@@ -11,8 +11,8 @@ namespace {
 // lists, and writes the lines loading prints to the log.
 class ImageReader final : public MaterialTextureCatalogue {
 public:
-    ImageReader(ModelData& data, const LayerLimitSource& layerLimit, std::ostream& log)
-        : data(data), layerLimit(layerLimit), log(log)
+    ImageReader(ModelData& data, const DriverQueries& driver, std::ostream& log)
+        : data(data), driver(driver), log(log)
     {
     }
 
@@ -24,7 +24,7 @@ public:
 
         log << path << std::endl;
         ModelData::TextureEntry entry{path, {}};
-        if (!noDriver())
+        if (!driver.gone())
             entry.read = readTextureImage(textureFilePath(data.directory, path), log);
         data.textures.push_back(std::move(entry));
         return static_cast<int>(data.textures.size() - 1);
@@ -37,40 +37,42 @@ public:
                 return static_cast<int>(i);
 
         ModelData::TonalArtMapEntry entry{diffusePath, {}};
-        if (!layers)
-            layers = layerLimit();
-        if (!noDriver())
-            entry.read = readTonalArtMap(tonalArtMapFolder(data.directory, diffusePath), *layers, log);
+        if (!driver.gone())
+            entry.read = readTonalArtMap(tonalArtMapFolder(data.directory, diffusePath), layerLimit, log);
         data.tonalArtMaps.push_back(std::move(entry));
         return static_cast<int>(data.tonalArtMaps.size() - 1);
     }
 
 private:
-    bool noDriver() const { return layers && *layers < 0; }
-
     ModelData& data;
-    const LayerLimitSource& layerLimit;
+    const DriverQueries& driver;
+    // Asked for once, by the first tonal art map that needs it.
+    LayerLimitSource layerLimit = [this] {
+        if (!layers)
+            layers = driver.arrayLayerLimit();
+        return *layers;
+    };
     std::ostream& log;
-    std::optional<int> layers;  // asked for at the first tonal art map
+    std::optional<int> layers;
 };
 
 }  // namespace
 
-ModelData readModelData(const std::string& path, const LayerLimitSource& layerLimit)
+ModelData readModelData(const std::string& path, const DriverQueries& driver)
 {
-    return readModelData(path, layerLimit,
+    return readModelData(path, driver,
                          [&path](MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
                                  std::vector<Material>& materials, std::ostream& log) {
                              return importMeshes(path, textures, meshes, materials, log);
                          });
 }
 
-ModelData readModelData(const std::string& path, const LayerLimitSource& layerLimit, const MeshImport& import)
+ModelData readModelData(const std::string& path, const DriverQueries& driver, const MeshImport& import)
 {
     ModelData data;
     data.directory = modelDirectory(path);
     std::ostringstream log;
-    ImageReader images(data, layerLimit, log);
+    ImageReader images(data, driver, log);
     data.imported = import(images, data.meshes, data.materials, log);
     data.messages = log.str();
     return data;

@@ -40,10 +40,15 @@ struct ModelData {
     std::vector<TonalArtMap> uploadedTonalArtMaps;
 };
 
-// The driver's array layer count, asked for when the first tonal art map is
-// read (it may wait for the driver); a negative value says there will be no
-// driver, and every image from then on is left unread.
-using LayerLimitSource = std::function<int()>;
+// What the reading asks of a driver that may not be there yet.
+struct DriverQueries {
+    // Asked only for a tonal art map with more tones than every driver
+    // holds; may wait for the driver.
+    LayerLimitSource arrayLayerLimit;
+    // True once it is known that no driver will come: every image from then
+    // on is left unread. Never waits.
+    std::function<bool()> gone;
+};
 
 // Fills the meshes and materials from the scene file, asking the catalogue
 // for each image path and printing to the stream: importMeshes, or the
@@ -54,8 +59,8 @@ using MeshImport = std::function<bool(MaterialTextureCatalogue&, std::vector<Mes
 // Imports the scene file at path (in this process, unless import says
 // otherwise) and reads every image its materials use: each texture path
 // once, printed when first met, each tonal-art-map folder once.
-ModelData readModelData(const std::string& path, const LayerLimitSource& layerLimit);
-ModelData readModelData(const std::string& path, const LayerLimitSource& layerLimit, const MeshImport& import);
+ModelData readModelData(const std::string& path, const DriverQueries& driver);
+ModelData readModelData(const std::string& path, const DriverQueries& driver, const MeshImport& import);
 
 // Uploads every image read into textures of the current context and frees
 // the decoded pixels.

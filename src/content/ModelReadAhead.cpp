@@ -1,5 +1,7 @@
 #include "content/ModelReadAhead.h"
 
+#include <chrono>
+
 #include "content/TonalArtMap.h"
 
 namespace {
@@ -58,8 +60,13 @@ void ModelReadAhead::closeUploadWindow()
 ModelData ModelReadAhead::readAndUpload(const std::string& path, ImportChild& import,
                                         const std::shared_future<Driver>& driver)
 {
+    const auto driverKnown = [&driver] {
+        return driver.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    const DriverQueries queries{[&driver] { return driver.get().layerLimit; },
+                                [&driver, driverKnown] { return driverKnown() && driver.get().layerLimit == noDriver; }};
     ModelData data = readModelData(
-        path, [&driver] { return driver.get().layerLimit; },
+        path, queries,
         [&import](MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes, std::vector<Material>& materials,
                   std::ostream& log) { return import.finish(textures, meshes, materials, log); });
     GLFWwindow* uploadContext = driver.get().uploadContext;

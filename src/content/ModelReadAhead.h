@@ -4,8 +4,10 @@
 // scene file is imported in a child process (see IsolatedImport.h), forked
 // when the read-ahead is made: make it before any other thread starts. Once
 // the driver is up, the thread also uploads the images, in a hidden window's
-// context that shares its objects with the main one. The thread waits for
-// the driver only when it meets the first tonal art map.
+// context that shares its objects with the main one. The reading itself
+// waits for the driver only for a tonal art map with more tones than every
+// driver holds, and stops reading images once it learns that no driver will
+// come.
 
 #include <future>
 #include <string>

@@ -95,7 +95,8 @@ void setSampling()
 }
 }  // namespace
 
-TonalArtMapImages readTonalArtMap(const std::string& folder, int layerLimit, std::ostream& log)
+TonalArtMapImages readTonalArtMap(const std::string& folder, const LayerLimitSource& layerLimit,
+                                  std::ostream& log)
 {
     TonalArtMapImages read;
     std::ifstream settingsFile(folder + "config.ini");
@@ -109,10 +110,14 @@ TonalArtMapImages readTonalArtMap(const std::string& folder, int layerLimit, std
         log << "levels or tones number missing in config file" << std::endl;
         return read;
     }
-    if (settings.tones > layerLimit) {
-        log << "Tonal art map " << folder << "config.ini asks for " << settings.tones
-            << " tones, more than the driver's " << layerLimit << " array layers; no tone is read" << std::endl;
-        return read;
+    if (settings.tones > guaranteedArrayLayers) {
+        const int driverLayers = layerLimit();
+        if (settings.tones > driverLayers) {
+            log << "Tonal art map " << folder << "config.ini asks for " << settings.tones
+                << " tones, more than the driver's " << driverLayers << " array layers; no tone is read"
+                << std::endl;
+            return read;
+        }
     }
     for (int tone = 0; tone < settings.tones; ++tone)
         read.tones.push_back(readToneImage(toneImagePath(folder, tone), settings, log));
@@ -127,7 +132,7 @@ int driverArrayLayerLimit()
 }
 
 TonalArtMap::TonalArtMap(std::string folder, std::string name)
-    : TonalArtMap(std::move(name), readTonalArtMap(folder, driverArrayLayerLimit(), std::cout))
+    : TonalArtMap(std::move(name), readTonalArtMap(folder, driverArrayLayerLimit, std::cout))
 {
 }
 

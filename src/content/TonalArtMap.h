@@ -4,6 +4,7 @@
 // full mipmap chain. Reading the folder is GL-free and may run ahead on
 // another thread; the upload then needs the context.
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,12 +28,20 @@ struct TonalArtMapImages {
     std::vector<ToneImage> tones;  // tone i from folder + "tone<i>/level0.png"
 };
 
+// Every GL 4 driver holds at least this many layers in an array texture.
+constexpr int guaranteedArrayLayers = 2048;
+
+// The driver's array layer count, which may have to wait for the driver.
+using LayerLimitSource = std::function<int()>;
+
 // Reads folder + "config.ini" and, when its settings are complete, every
 // tone image, printing the designed lines to log. More tones than the
-// driver's array layers (layerLimit) can never be stored: one line says so
-// and no tone image is read (a huge count would otherwise mean billions of
-// reads).
-TonalArtMapImages readTonalArtMap(const std::string& folder, int layerLimit, std::ostream& log);
+// driver's array layers can never be stored: one line says so and no tone
+// image is read (a huge count would otherwise mean billions of reads). The
+// driver's count is asked for only when there are more tones than every
+// driver holds, so a read ahead of the driver need not wait for it.
+TonalArtMapImages readTonalArtMap(const std::string& folder, const LayerLimitSource& layerLimit,
+                                  std::ostream& log);
 
 // The driver's GL_MAX_ARRAY_TEXTURE_LAYERS; needs a current context.
 int driverArrayLayerLimit();

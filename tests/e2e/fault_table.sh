@@ -31,6 +31,11 @@ row_seconds_limit=180
 # A window that shows only the clear colour has one colour; the show's
 # darkest moments (a lantern and a little floor) still have more than this.
 fewest_picture_colours=8
+# The show opens in the dark (its first 2.5 s show a handful of colours), and
+# on a calm machine the small window draws the frames within them: the
+# picture waits until the show has also played this long. The program prints
+# one frame-rate line per second of the show.
+show_seconds_before_picture=4
 # A small window: most of a frame's cost on the software rasteriser grows
 # with the window, and 64x36 (2304 pixels) draws about four times as many
 # frames per second as 320x180 while the picture still shows the hatched
@@ -207,6 +212,9 @@ row "no display" ":" "failed to initialize GLFW\." "" none 255 "DISPLAY="
 frame_count() {  # sum of the frame-rate lines: about the frames drawn
   awk '/^[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?$/ { s += $1 } END { printf "%d", s }' "$1"
 }
+show_seconds() {  # the number of frame-rate lines: seconds of the show played
+  grep -cE '^[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?$' "$1"
+}
 
 # Runs row $1 in its own folder; writes "PASS|FAIL <text>" to result.
 run_row() {
@@ -237,7 +245,8 @@ run_row() {
   if [[ "${pictures[$i]}" != none ]]; then
     # Polled once a second (the program prints its frame rate as often):
     # the checks' own processes take no core time from the rows.
-    until (($(frame_count "$out") >= frames_wanted)) || ! kill -0 "$pid" 2>/dev/null; do
+    until { (($(frame_count "$out") >= frames_wanted)) && (($(show_seconds "$out") >= show_seconds_before_picture)); } ||
+      ! kill -0 "$pid" 2>/dev/null; do
       sleep 1; waited=$((waited + 1))
       ((waited > row_seconds_limit)) && break
     done

@@ -38,6 +38,19 @@ grep -qx "Loading assets..." "$log" || fail "no 'Loading assets...' line"
 grep -qx "Couldn't create sound engine" "$log" || fail "no sound engine message"
 wait_for_line "^[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?$" 60 || fail "no frame-rate line"
 
+# On a kernel that gives huge pages to memory that asks for them, the program
+# relaunched itself with the C library's request, and the driver's large
+# blocks (shadow cube maps, multisampled targets) sit on huge pages.
+if grep -q '\[madvise\]' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null; then
+  # The C library splits the variable in place while reading it.
+  tunables="$(tr '\0:' '\n\n' < "/proc/$pid/environ" | sed 's/^GLIBC_TUNABLES=//')"
+  grep -qx 'glibc\.malloc\.hugetlb=1' <<<"$tunables" && grep -qx 'glibc\.malloc\.arena_max=1' <<<"$tunables" \
+    || fail "the program did not relaunch itself asking for huge pages"
+  [[ "$(cat "/proc/$pid/comm")" == "$(basename "$program")" ]] || fail "the relaunched process is named $(cat "/proc/$pid/comm")"
+  huge_kb="$(awk '/^AnonHugePages:/ { print $2 }' "/proc/$pid/smaps_rollup")"
+  (( huge_kb >= 100 * 1024 )) || fail "only ${huge_kb} kB of the program's memory sit on huge pages"
+fi
+
 # Other tests' hidden windows on the same display have the same title.
 window="$(xdotool search --sync --all --onlyvisible --pid "$pid" --name '^OMBRAL-2018$' | head -1)"
 [[ -n "$window" ]] || fail "window OMBRAL-2018 not found"
