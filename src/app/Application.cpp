@@ -11,6 +11,7 @@
 #include "app/FrameRateCounter.h"
 #include "app/Gl.h"
 #include "app/GlLoader.h"
+#include "app/HugePageRelaunch.h"
 #include "app/Globals.h"
 #include "app/PassProfiler.h"
 #include "render/Scene.h"
@@ -111,6 +112,7 @@ std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo)
     std::printf("Loading assets...\n");
     activeScene = buildScene(demo->camera.get(), dojo);
     releaseFreedLoadingMemory();
+    endHugePagesAfterLoading();
     std::printf("Loading assets finished...\n");
     return demo;
 }

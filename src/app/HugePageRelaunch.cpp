@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 const char* const hugePageMallocTunables = "glibc.malloc.hugetlb=1:glibc.malloc.arena_max=1";
@@ -88,4 +89,12 @@ void relaunchWithHugePageMalloc(char** argv)
         setenv(tunablesVariable, previous->c_str(), 1);
     else
         unsetenv(tunablesVariable);
+}
+
+void endHugePagesAfterLoading()
+{
+    // In this mode only memory that asked gets huge pages, which is the C
+    // library's after the relaunch; other modes are the machine's choice.
+    if (hugePagesOnRequest(fileText(hugePageModeFile)))
+        prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
 }

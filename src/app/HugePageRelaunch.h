@@ -26,6 +26,12 @@ bool hugePagesOnRequest(const std::string& enabledText);
 // repeats and a user's own choice stands.
 std::optional<std::string> tunablesWithHugePages(const char* present);
 
+// Ends the use of huge pages once loading is done, where the kernel gives
+// them only on request: the frames that follow allocate little, and a huge page faulted
+// in for a few bytes would make the resident set grow in 2 MB steps over the
+// show. The pages already mapped stay.
+void endHugePagesAfterLoading();
+
 // Replaces the process by the same executable (same path, so the process
 // keeps its name) with the same arguments and the huge-page request in its
 // environment, when the kernel hands out huge pages on request and the

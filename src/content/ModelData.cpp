@@ -80,12 +80,41 @@ ModelData readModelData(const std::string& path, const DriverQueries& driver, co
 
 void uploadImages(ModelData& data)
 {
-    data.uploadedTextures.reserve(data.textures.size());
-    for (const ModelData::TextureEntry& texture : data.textures)
-        data.uploadedTextures.emplace_back(texture.path, data.directory, texture.read);
-    data.uploadedTonalArtMaps.reserve(data.tonalArtMaps.size());
-    for (const ModelData::TonalArtMapEntry& map : data.tonalArtMaps)
-        data.uploadedTonalArtMaps.emplace_back(map.name, map.read);
+    ImageUploads uploads(data);
+    uploads.upload();
+    uploads.finish();
+}
+
+ImageUploads::ImageUploads(ModelData& data)
+    : data(data), textures(data.textures.size()), tonalArtMaps(data.tonalArtMaps.size())
+{
+}
+
+void ImageUploads::upload()
+{
+    // Each index is taken by one caller only, so its entry and slot are
+    // touched by that caller alone.
+    for (std::size_t image = nextImage++; image < textures.size() + tonalArtMaps.size(); image = nextImage++) {
+        if (image < textures.size()) {
+            ModelData::TextureEntry& texture = data.textures[image];
+            textures[image].emplace(texture.path, data.directory, texture.read);
+            texture.read = {};
+        } else {
+            ModelData::TonalArtMapEntry& map = data.tonalArtMaps[image - textures.size()];
+            tonalArtMaps[image - textures.size()].emplace(map.name, map.read);
+            map.read = {};
+        }
+    }
+}
+
+void ImageUploads::finish()
+{
+    data.uploadedTextures.reserve(textures.size());
+    for (std::optional<Texture>& texture : textures)
+        data.uploadedTextures.push_back(std::move(*texture));
+    data.uploadedTonalArtMaps.reserve(tonalArtMaps.size());
+    for (std::optional<TonalArtMap>& map : tonalArtMaps)
+        data.uploadedTonalArtMaps.push_back(std::move(*map));
     data.textures.clear();
     data.tonalArtMaps.clear();
     data.imagesUploaded = true;

@@ -6,7 +6,9 @@
 // with the Model's. Being GL-free, the read may run on a thread of its own
 // while the GL objects are made (see ModelReadAhead).
 
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,3 +67,21 @@ ModelData readModelData(const std::string& path, const DriverQueries& driver, co
 // Uploads every image read into textures of the current context and frees
 // the decoded pixels.
 void uploadImages(ModelData& data);
+
+// The same uploads shared between threads, each with a context of its own
+// current (the contexts share their objects): every upload() takes the next
+// image nobody took yet, uploads it and frees its pixels, until none is left.
+// Once every upload() has returned and each context has finished its work,
+// finish() hands the textures to the data.
+class ImageUploads {
+public:
+    explicit ImageUploads(ModelData& data);
+    void upload();
+    void finish();
+
+private:
+    ModelData& data;
+    std::atomic<std::size_t> nextImage{0};  // textures first, then tonal art maps
+    std::vector<std::optional<Texture>> textures;
+    std::vector<std::optional<TonalArtMap>> tonalArtMaps;
+};

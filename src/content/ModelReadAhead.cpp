@@ -12,18 +12,17 @@ constexpr int noDriver = -1;
 } // namespace
 
 ModelReadAhead::ModelReadAhead(const std::string& path)
-    : importChild(path)
+    : importChild(path), read(readDone.get_future())
 {
     std::shared_future<Driver> driverFuture = driver.get_future().share();
-    read = std::async(std::launch::async,
-                      [this, path, driverFuture] { return readAndUpload(path, importChild, driverFuture); });
+    work = std::async(std::launch::async, [this, path, driverFuture] { readAndUpload(path, driverFuture); });
 }
 
 ModelReadAhead::~ModelReadAhead()
 {
     tellDriver({noDriver, nullptr});
-    if (read.valid())
-        read.wait();
+    if (work.valid())
+        work.wait();
     closeUploadWindow();
 }
 
@@ -36,9 +35,17 @@ void ModelReadAhead::driverReady()
 
 ModelData ModelReadAhead::take()
 {
-    ModelData data = read.get();
+    read.get();
+    // Two threads upload faster than one, and this one would only wait.
+    if (uploads)
+        uploads->upload();
+    work.get();
+    if (uploads) {
+        uploads->finish();
+        uploads.reset();
+    }
     closeUploadWindow();
-    return data;
+    return std::move(data);
 }
 
 void ModelReadAhead::tellDriver(const Driver& told)
@@ -57,25 +64,34 @@ void ModelReadAhead::closeUploadWindow()
     uploadWindow = nullptr;
 }
 
-ModelData ModelReadAhead::readAndUpload(const std::string& path, ImportChild& import,
-                                        const std::shared_future<Driver>& driver)
+void ModelReadAhead::readAndUpload(const std::string& path, const std::shared_future<Driver>& driverFuture)
 {
-    const auto driverKnown = [&driver] {
-        return driver.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    };
-    const DriverQueries queries{[&driver] { return driver.get().layerLimit; },
-                                [&driver, driverKnown] { return driverKnown() && driver.get().layerLimit == noDriver; }};
-    ModelData data = readModelData(
-        path, queries,
-        [&import](MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes, std::vector<Material>& materials,
-                  std::ostream& log) { return import.finish(textures, meshes, materials, log); });
-    GLFWwindow* uploadContext = driver.get().uploadContext;
+    GLFWwindow* uploadContext = nullptr;
+    try {
+        const auto driverKnown = [&driverFuture] {
+            return driverFuture.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        };
+        const DriverQueries queries{
+            [&driverFuture] { return driverFuture.get().layerLimit; },
+            [&driverFuture, driverKnown] { return driverKnown() && driverFuture.get().layerLimit == noDriver; }};
+        data = readModelData(path, queries,
+                             [this](MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
+                                    std::vector<Material>& materials, std::ostream& log) {
+                                 return importChild.finish(textures, meshes, materials, log);
+                             });
+        uploadContext = driverFuture.get().uploadContext;
+        if (uploadContext != nullptr)
+            uploads.emplace(data);
+    } catch (...) {
+        readDone.set_exception(std::current_exception());
+        return;
+    }
+    readDone.set_value();
     if (uploadContext == nullptr)
-        return data;
+        return;
     glfwMakeContextCurrent(uploadContext);
-    uploadImages(data);
+    uploads->upload();
     // The main context may use the textures once they are complete here.
     glFinish();
     glfwMakeContextCurrent(nullptr);
-    return data;
 }

@@ -4,12 +4,14 @@
 // scene file is imported in a child process (see IsolatedImport.h), forked
 // when the read-ahead is made: make it before any other thread starts. Once
 // the driver is up, the thread also uploads the images, in a hidden window's
-// context that shares its objects with the main one. The reading itself
+// context that shares its objects with the main one, and the main thread
+// takes its share of them once it asks for the model. The reading itself
 // waits for the driver only for a tonal art map with more tones than every
 // driver holds, and stops reading images once it learns that no driver will
 // come.
 
 #include <future>
+#include <optional>
 #include <string>
 
 #include "app/Gl.h"
@@ -32,6 +34,8 @@ public:
     // made the main window, with its context current.
     void driverReady();
     // Waits for the read and hands it over; only once, after driverReady().
+    // Uploads the loading thread has not started yet are done here, in the
+    // current context.
     ModelData take();
 
 private:
@@ -40,9 +44,9 @@ private:
         GLFWwindow* uploadContext;  // null: no uploads ahead
     };
 
-    // The thread's work: read, then upload when the driver offers a context.
-    static ModelData readAndUpload(const std::string& path, ImportChild& import,
-                                   const std::shared_future<Driver>& driver);
+    // The thread's work: read, hand the read over, then upload when the
+    // driver offers a context.
+    void readAndUpload(const std::string& path, const std::shared_future<Driver>& driver);
     void tellDriver(const Driver& driver);
     void closeUploadWindow();
 
@@ -50,5 +54,10 @@ private:
     std::promise<Driver> driver;
     bool driverTold = false;
     GLFWwindow* uploadWindow = nullptr;
-    std::future<ModelData> read;
+    // Written by the thread before it sets readDone.
+    ModelData data;
+    std::optional<ImageUploads> uploads;  // when the thread has a context to upload in
+    std::promise<void> readDone;
+    std::future<void> read;
+    std::future<void> work;
 };

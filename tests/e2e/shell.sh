@@ -49,6 +49,9 @@ if grep -q '\[madvise\]' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null
   [[ "$(cat "/proc/$pid/comm")" == "$(basename "$program")" ]] || fail "the relaunched process is named $(cat "/proc/$pid/comm")"
   huge_kb="$(awk '/^AnonHugePages:/ { print $2 }' "/proc/$pid/smaps_rollup")"
   (( huge_kb >= 100 * 1024 )) || fail "only ${huge_kb} kB of the program's memory sit on huge pages"
+  # After loading the frames get plain pages, so the show's few small
+  # allocations do not each fault in 2 MB.
+  grep -qE '^THP_enabled:[[:space:]]+0$' "/proc/$pid/status" || fail "huge pages still on after loading"
 fi
 
 # Other tests' hidden windows on the same display have the same title.
