@@ -36,6 +36,8 @@ fewest_picture_colours=8
 # picture waits until the show has also played this long. The program prints
 # one frame-rate line per second of the show.
 show_seconds_before_picture=4
+# Longer than the show's other dark moment (1.2 s).
+dark_moment_seconds=1.5
 # A small window: most of a frame's cost on the software rasteriser grows
 # with the window, and 64x36 (2304 pixels) draws about four times as many
 # frames per second as 320x180 while the picture still shows the hatched
@@ -254,6 +256,16 @@ run_row() {
     window="$(xdotool search --name '^OMBRAL-2018$' 2>/dev/null | head -1)"
     if kill -0 "$pid" 2>/dev/null && [[ -n "$window" ]]; then
       import -window "$window" "$dir/picture.png" 2>/dev/null
+      # The show also goes dark for about a second when the beam gives way
+      # to the lanterns (near 14 s, where a loaded machine's rows stand at
+      # their 300th frame): a dark picture is taken again a little later.
+      local attempt
+      for attempt in 1 2; do
+        [[ "${pictures[$i]}" == scene ]] || break
+        (($(identify -format '%k' "$dir/picture.png" 2>/dev/null || echo 0) >= fewest_picture_colours)) && break
+        sleep "$dark_moment_seconds"
+        import -window "$window" "$dir/picture.png" 2>/dev/null
+      done
       xdotool key --window "$window" Escape
     fi
     for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
