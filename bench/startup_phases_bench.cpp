@@ -2,7 +2,8 @@
 // (window, scene with its targets and programs, lights, model import, the
 // first frame), each timed on its own and waited for with glFinish. The
 // model is read ahead on a thread of its own from the start, as the demo
-// does; its phases are the wait for that read and the uploads.
+// does; its phases are the wait for that read, the shadow maps drawn while
+// the images upload, and the rest of the uploads.
 // Run from the build directory:
 //   bench/startup_phases_bench
 
@@ -85,18 +86,25 @@ int main(int, char** argv)
     addShowLights(*scene->lightManager);
     timer.phase("lights: shadow maps and dust");
 
-    ModelData read = dojo.take();
+    ModelData read = dojo.takeRead();
     timer.phase("model: waiting for the read-ahead");
+    const bool imagesFollow = read.imagesFollow;
     auto model = std::make_shared<Model>(std::move(read));
-    timer.phase("model: uploads");
+    timer.phase("model: mesh buffers");
     const glm::mat4 upright = glm::rotate(glm::mat4(1.0f), zUpToYUp, glm::vec3(1.0f, 0.0f, 0.0f));
     scene->objects["first_room"] = std::make_shared<SceneObjectGeometry>(model, upright);
+    if (imagesFollow) {
+        scene->lightManager->renderShadowMaps(scene->objects);
+        timer.phase("shadow maps, while images upload");
+        model->adoptImages(dojo.takeImages());
+        timer.phase("model: rest of the image uploads");
+    }
     activeScene = std::move(scene);
 
     deltaTime = firstFrameStep;
     demo.camera->update();
     activeScene->update();
-    timer.phase("first update: shadow maps");
+    timer.phase("first update");
     glViewport(0, 0, static_cast<GLsizei>(windowWidth), static_cast<GLsizei>(windowHeight));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     activeScene->render();

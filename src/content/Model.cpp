@@ -21,12 +21,17 @@ Model::Model(ModelData data)
     : directory(data.directory), meshes(std::move(data.meshes)), materials(std::move(data.materials))
 {
     std::cout << data.messages << std::flush;
-    if (!data.imagesUploaded)
+    if (!data.imagesUploaded && !data.imagesFollow)
         uploadImages(data);
-    loadedTextures = std::move(data.uploadedTextures);
-    tonalArtMaps = std::move(data.uploadedTonalArtMaps);
+    adoptImages(std::move(data.uploaded));
     for (Mesh& mesh : meshes)
         mesh.createBuffers();
+}
+
+void Model::adoptImages(UploadedImages images)
+{
+    loadedTextures = std::move(images.textures);
+    tonalArtMaps = std::move(images.tonalArtMaps);
 }
 
 bool Model::isCulled(const Mesh& mesh, const FrustumPlanes& planes, const glm::mat4& objectToWorld) const

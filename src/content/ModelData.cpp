@@ -109,12 +109,12 @@ void ImageUploads::upload()
 
 void ImageUploads::finish()
 {
-    data.uploadedTextures.reserve(textures.size());
+    data.uploaded.textures.reserve(textures.size());
     for (std::optional<Texture>& texture : textures)
-        data.uploadedTextures.push_back(std::move(*texture));
-    data.uploadedTonalArtMaps.reserve(tonalArtMaps.size());
+        data.uploaded.textures.push_back(std::move(*texture));
+    data.uploaded.tonalArtMaps.reserve(tonalArtMaps.size());
     for (std::optional<TonalArtMap>& map : tonalArtMaps)
-        data.uploadedTonalArtMaps.push_back(std::move(*map));
+        data.uploaded.tonalArtMaps.push_back(std::move(*map));
     data.textures.clear();
     data.tonalArtMaps.clear();
     data.imagesUploaded = true;

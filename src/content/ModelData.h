@@ -18,6 +18,12 @@
 #include "content/TonalArtMap.h"
 #include "content/Texture.h"
 
+// The GL textures made from a model's images, in the order of its lists.
+struct UploadedImages {
+    std::vector<Texture> textures;
+    std::vector<TonalArtMap> tonalArtMaps;
+};
+
 struct ModelData {
     struct TextureEntry {
         std::string path;  // as the material names it
@@ -36,10 +42,11 @@ struct ModelData {
     std::vector<TonalArtMapEntry> tonalArtMaps;  // index = the materials' tonal-art-map indices
     std::string messages;  // the lines loading prints, in the order it meets them
 
-    // Filled by uploadImages, in the order of the lists above.
+    // Filled by uploadImages. Or the images are being uploaded by another
+    // thread and follow later (see ModelReadAhead::takeImages).
     bool imagesUploaded = false;
-    std::vector<Texture> uploadedTextures;
-    std::vector<TonalArtMap> uploadedTonalArtMaps;
+    bool imagesFollow = false;
+    UploadedImages uploaded;
 };
 
 // What the reading asks of a driver that may not be there yet.

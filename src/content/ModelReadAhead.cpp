@@ -33,19 +33,45 @@ void ModelReadAhead::driverReady()
     tellDriver({driverArrayLayerLimit(), uploadWindow});
 }
 
-ModelData ModelReadAhead::take()
+ModelData ModelReadAhead::takeRead()
 {
     read.get();
-    // Two threads upload faster than one, and this one would only wait.
-    if (uploads)
-        uploads->upload();
-    work.get();
-    if (uploads) {
-        uploads->finish();
-        uploads.reset();
+    if (!uploads) {
+        work.get();
+        closeUploadWindow();
+        return std::move(data);
     }
+    // The loading thread now only touches the image lists.
+    ModelData readPart;
+    readPart.directory = data.directory;
+    readPart.imported = data.imported;
+    readPart.meshes = std::move(data.meshes);
+    readPart.materials = std::move(data.materials);
+    readPart.messages = std::move(data.messages);
+    readPart.imagesFollow = true;
+    return readPart;
+}
+
+UploadedImages ModelReadAhead::takeImages()
+{
+    // Two threads upload faster than one, and this one would only wait.
+    uploads->upload();
+    work.get();
+    uploads->finish();
+    uploads.reset();
     closeUploadWindow();
-    return std::move(data);
+    return std::move(data.uploaded);
+}
+
+ModelData ModelReadAhead::take()
+{
+    ModelData whole = takeRead();
+    if (whole.imagesFollow) {
+        whole.uploaded = takeImages();
+        whole.imagesFollow = false;
+        whole.imagesUploaded = true;
+    }
+    return whole;
 }
 
 void ModelReadAhead::tellDriver(const Driver& told)

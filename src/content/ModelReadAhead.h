@@ -34,8 +34,12 @@ public:
     // made the main window, with its context current.
     void driverReady();
     // Waits for the read and hands it over; only once, after driverReady().
-    // Uploads the loading thread has not started yet are done here, in the
-    // current context.
+    // When the loading thread uploads, the images follow: takeImages().
+    ModelData takeRead();
+    // Waits for the images of a read whose images follow, uploading those the
+    // loading thread has not started yet here, in the current context.
+    UploadedImages takeImages();
+    // Both at once: the whole model.
     ModelData take();
 
 private:

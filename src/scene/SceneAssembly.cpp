@@ -80,6 +80,16 @@ std::unique_ptr<Scene> buildScene(Camera* camera)
 std::unique_ptr<Scene> buildScene(Camera* camera, ModelReadAhead& dojo)
 {
     std::unique_ptr<Scene> scene = litScene(camera);
-    placeDojo(*scene, std::make_shared<Model>(dojo.take()));
+    ModelData read = dojo.takeRead();
+    const bool imagesFollow = read.imagesFollow;
+    const auto model = std::make_shared<Model>(std::move(read));
+    placeDojo(*scene, model);
+    if (imagesFollow) {
+        // The shadow maps need only the geometry: they are drawn while the
+        // images are still being uploaded, and the first frame finds them
+        // done (drawn from the same lights it would have drawn them from).
+        scene->lightManager->renderShadowMaps(scene->objects);
+        model->adoptImages(dojo.takeImages());
+    }
     return scene;
 }
