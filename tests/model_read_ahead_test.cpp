@@ -69,6 +69,7 @@ TEST_F(ModelReadAheadTest, GivesTheModelLoadingInPlaceGivesWithItsObjectsUsableH
     reading.driverReady();
     ModelData read = reading.take();
     EXPECT_TRUE(read.imagesUploaded) << "a hidden window sharing this context uploads the images";
+    EXPECT_TRUE(reading.takeImages().textures.empty()) << "the images were handed over once";
     StdoutCapture aheadOutput;
     const Model ahead(std::move(read));
     EXPECT_EQ(aheadOutput.text(), inPlaceLines);

@@ -54,6 +54,8 @@ ModelData ModelReadAhead::takeRead()
 
 UploadedImages ModelReadAhead::takeImages()
 {
+    if (!uploads)
+        return {};
     // Two threads upload faster than one, and this one would only wait.
     uploads->upload();
     work.get();

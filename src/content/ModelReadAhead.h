@@ -37,7 +37,8 @@ public:
     // When the loading thread uploads, the images follow: takeImages().
     ModelData takeRead();
     // Waits for the images of a read whose images follow, uploading those the
-    // loading thread has not started yet here, in the current context.
+    // loading thread has not started yet here, in the current context; none
+    // when they did not follow.
     UploadedImages takeImages();
     // Both at once: the whole model.
     ModelData take();
