@@ -9,9 +9,9 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-const char* const hugePageMallocTunables = "glibc.malloc.hugetlb=1:glibc.malloc.arena_max=1";
-
 namespace {
+
+const char* const hugePageMallocTunables = "glibc.malloc.hugetlb=1:glibc.malloc.arena_max=1";
 
 const char* const tunablesVariable = "GLIBC_TUNABLES";
 const char* const hugePageModeFile = "/sys/kernel/mm/transparent_hugepage/enabled";

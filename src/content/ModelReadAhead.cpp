@@ -96,12 +96,12 @@ void ModelReadAhead::readAndUpload(const std::string& path, const std::shared_fu
 {
     GLFWwindow* uploadContext = nullptr;
     try {
-        const auto driverKnown = [&driverFuture] {
-            return driverFuture.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        };
-        const DriverQueries queries{
-            [&driverFuture] { return driverFuture.get().layerLimit; },
-            [&driverFuture, driverKnown] { return driverKnown() && driverFuture.get().layerLimit == noDriver; }};
+        const DriverQueries queries{[&driverFuture] { return driverFuture.get().layerLimit; },
+                                    [&driverFuture] {
+                                        return driverFuture.wait_for(std::chrono::seconds(0)) ==
+                                                   std::future_status::ready &&
+                                               driverFuture.get().layerLimit == noDriver;
+                                    }};
         data = readModelData(path, queries,
                              [this](MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
                                     std::vector<Material>& materials, std::ostream& log) {
