@@ -66,6 +66,14 @@ bool parseSize(const std::string& text, int& width, int& height)
     return true;
 }
 
+std::optional<float> parseBlend(const std::string& text)
+{
+    const auto value = parseSeconds(text);
+    if (!value || *value < 0.0 || *value > 1.0)
+        return std::nullopt;
+    return static_cast<float>(*value);
+}
+
 bool parseTimeList(const std::string& text, std::vector<double>& times)
 {
     times.clear();
@@ -137,6 +145,14 @@ const std::map<std::string, OptionHandler>& valueOptions()
              o.prerollStep = *seconds;
              return {};
          }},
+        {"--hatching", [](const std::string& value, CaptureOptions& o) -> std::string {
+             o.hatchingBlend = parseBlend(value);
+             return o.hatchingBlend ? std::string() : "--hatching wants a blend from 0 to 1, got '" + value + "'";
+         }},
+        {"--contours", [](const std::string& value, CaptureOptions& o) -> std::string {
+             o.contourBlend = parseBlend(value);
+             return o.contourBlend ? std::string() : "--contours wants a blend from 0 to 1, got '" + value + "'";
+         }},
         {"--output", [](const std::string& value, CaptureOptions& o) -> std::string {
              if (value.empty())
                  return "--output wants a path";
@@ -183,6 +199,10 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& arguments)
         }
         if (argument == "--no-progress") {
             options.showProgress = false;
+            continue;
+        }
+        if (argument == "--hold-camera") {
+            options.holdCamera = true;
             continue;
         }
 
@@ -241,6 +261,11 @@ std::string captureUsage(const std::string& programName)
            "      --preroll-step S   time step for playing the show up to the first\n"
            "                         frame (default: the frame step; a coarser step is\n"
            "                         faster but not frame-identical to a full run)\n"
+           "      --hatching B       hold the pencil blend at B (0 lit .. 1 drawn)\n"
+           "                         instead of the script's value\n"
+           "      --contours B       hold the contour blend at B (0 none .. 1 full ink)\n"
+           "      --hold-camera      keep the camera where it is at the first written\n"
+           "                         frame while the show plays on (a still shot)\n"
            "      --no-progress      no progress bar\n"
            "  -h, --help             this text\n"
            "\n"

@@ -19,6 +19,13 @@ struct CaptureOptions {
     std::optional<double> to;          // unset: the end of the show
     std::vector<double> stillTimes;    // --at: single frames instead of a range
     std::optional<double> prerollStep; // unset: the frame step
+    // Look development: the script's blend factors held at fixed values, so
+    // one shot can be rendered lit, drawn, with and without contours.
+    std::optional<float> hatchingBlend;
+    std::optional<float> contourBlend;
+    // The camera stays where it is at the first written frame while the show
+    // plays on: a still shot, for judging how steady the drawing is.
+    bool holdCamera = false;
     std::string output = "capture";
     bool showProgress = true;
     bool helpRequested = false;

@@ -8,6 +8,7 @@
 
 #include "app/Application.h"
 #include "app/Gl.h"
+#include "camera/Camera.h"
 #include "capture/CaptureSession.h"
 #include "capture/FrameSchedule.h"
 #include "capture/GpuPassProfiler.h"
@@ -153,7 +154,8 @@ int runCapture(const CaptureOptions& options)
     if (!sink.open(options, written, error))
         return fail(error);
 
-    const auto session = CaptureSession::open({options.width, options.height, options.samples}, error);
+    const auto session = CaptureSession::open(
+        {options.width, options.height, options.samples, options.hatchingBlend, options.contourBlend}, error);
     if (!session)
         return fail(error);
     // The loading lines come before the progress bar.
@@ -186,6 +188,9 @@ int runCapture(const CaptureOptions& options)
 
         if (!sink.write(frame, image, error))
             return fail(error);
+        // Free flight without input holds the pose.
+        if (options.holdCamera)
+            session->demo().camera->followPath = false;
         progress.advance();
     }
     progress.finish();

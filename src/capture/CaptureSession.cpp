@@ -36,6 +36,7 @@ std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureSettings& sett
     dojo.driverReady();
     prepareMainWindow();
     session->demo_ = loadDemo(dojo);
+    activeScene->blendOverrides = {settings.hatchingBlend, settings.contourBlend};
     return session;
 }
 

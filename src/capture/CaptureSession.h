@@ -15,6 +15,9 @@ struct CaptureSettings {
     int width = 1280;
     int height = 720;
     int samples = 4;
+    // Blend factors held instead of the script's (look development).
+    std::optional<float> hatchingBlend;
+    std::optional<float> contourBlend;
 };
 
 class CaptureSession {

@@ -9,6 +9,10 @@
 namespace {
 const GLfloat depthBorder[] = {1.0f, 1.0f, 1.0f, 1.0f};  // outside the map: never in shadow
 const glm::vec4 targetClearColor{0.1f, 0.1f, 0.1f, 1.0f};
+// What a target holds before its pass first runs: the combine pass adds the
+// light shafts' image on top of the room, so anything but transparent black
+// would veil the frame until the first beam.
+const glm::vec4 creationClearColor{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
 RenderTarget::RenderTarget()
@@ -49,11 +53,13 @@ void RenderTarget::create(unsigned colorCount, bool withDepthTexture, bool multi
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!complete)
         std::cout << "ERROR - FRAMEBUFFER is not completed!" << std::endl;
-    glClearColor(targetClearColor.r, targetClearColor.g, targetClearColor.b, targetClearColor.a);
     // Passes that have not run yet are still sampled by the combine pass:
-    // start from the cleared image, not from undefined memory.
-    if (complete)
+    // start from an image that shows nothing, not from undefined memory.
+    if (complete) {
+        glClearColor(creationClearColor.r, creationClearColor.g, creationClearColor.b, creationClearColor.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glClearColor(targetClearColor.r, targetClearColor.g, targetClearColor.b, targetClearColor.a);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

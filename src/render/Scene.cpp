@@ -95,7 +95,7 @@ bool Scene::anySpotLightLit() const
 
 void Scene::render()
 {
-    hatchingMode = hatchingModeFor(hatchingBlend);
+    hatchingMode = hatchingModeFor(shownHatchingBlend());
 
     // Lit colour, hatched colour, normals and depth of everything visible.
     renderScenePass();
@@ -108,7 +108,7 @@ void Scene::render()
     if (anySpotLightLit())
         renderVolumetricPasses();
     // Contours only while the script shows them.
-    if (contourBlend > 0.0f)
+    if (shownContourBlend() > 0.0f)
         renderContourPass();
     // Always: resolve and mix the layers into the window.
     renderCombinePass();
@@ -183,8 +183,8 @@ void Scene::renderCombinePass()
                 horizontalBlurTarget.colorTextures[0]);
     bindSampler(combineShader, "contourMask", contourUnit, GL_TEXTURE_2D_MULTISAMPLE,
                 contourTarget.colorTextures[0]);
-    combineShader.setFloat("blendMainTexture", hatchingBlend);
-    combineShader.setFloat("contourBlend", contourBlend);
+    combineShader.setFloat("blendMainTexture", shownHatchingBlend());
+    combineShader.setFloat("contourBlend", shownContourBlend());
     combineShader.setInt("MSCount", msaaSamples);
     // The frame loop cleared the window and set its viewport.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -5,6 +5,7 @@
 // renders shadows; render() composes one frame.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -60,6 +61,16 @@ public:
 
     float hatchingBlend = 0.0f;  // 0 lit image, 1 fully hatched
     float contourBlend = 0.0f;   // strength of the ink contours
+
+    // Values drawn instead of the script's blend factors, when set: one shot
+    // rendered lit, drawn, with and without contours. The script still
+    // animates the factors underneath.
+    struct BlendOverrides {
+        std::optional<float> hatching;
+        std::optional<float> contours;
+    } blendOverrides;
+    float shownHatchingBlend() const { return blendOverrides.hatching.value_or(hatchingBlend); }
+    float shownContourBlend() const { return blendOverrides.contours.value_or(contourBlend); }
 
 private:
     void animate(float timeStep);

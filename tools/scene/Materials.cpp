@@ -32,77 +32,77 @@ std::vector<MaterialSpec> buildMaterials()
     std::vector<MaterialSpec> all;
 
     // Wood: hatching follows the grain, so strokes run along u.
-    MaterialSpec floor = textured("floor_planks", Surface::FloorPlanks, 1024, 2.4f, {0.0f, 0.34f, 2.2f, 11});
+    MaterialSpec floor = textured("floor_planks", Surface::FloorPlanks, 1024, 2.4f, {0.0f, 0.20f, 4.6f, 11});
     floor.normalMap = floor.specularMap = true;
     floor.specularColor = glm::vec3(0.35f);
     floor.shininess = 48.0f;
     all.push_back(floor);
 
-    MaterialSpec timber = textured("dark_timber", Surface::DarkTimber, 1024, 2.0f, {0.0f, 0.4f, 2.4f, 12});
+    MaterialSpec timber = textured("dark_timber", Surface::DarkTimber, 1024, 2.0f, {0.0f, 0.24f, 5.0f, 12});
     timber.normalMap = timber.specularMap = true;
     timber.specularColor = glm::vec3(0.25f);
     timber.shininess = 32.0f;
     all.push_back(timber);
 
-    MaterialSpec lightWood = textured("light_wood", Surface::LightWood, 512, 1.2f, {8.0f, 0.3f, 2.0f, 13});
+    MaterialSpec lightWood = textured("light_wood", Surface::LightWood, 512, 1.2f, {8.0f, 0.18f, 4.2f, 13});
     lightWood.specularColor = glm::vec3(0.15f);
     all.push_back(lightWood);
 
-    MaterialSpec roof = textured("roof_boards", Surface::RoofBoards, 512, 2.0f, {90.0f, 0.36f, 2.4f, 14});
+    MaterialSpec roof = textured("roof_boards", Surface::RoofBoards, 512, 2.0f, {90.0f, 0.22f, 5.0f, 14});
     roof.normalMap = true;
     all.push_back(roof);
 
     // Plaster and paper: diagonal hatching, the classic pencil shading.
-    MaterialSpec plaster = textured("plaster", Surface::Plaster, 1024, 3.0f, {45.0f, 0.28f, 2.2f, 15});
+    MaterialSpec plaster = textured("plaster", Surface::Plaster, 1024, 3.0f, {45.0f, 0.17f, 4.6f, 15});
     plaster.normalMap = true;
     plaster.specularColor = glm::vec3(0.05f);
     all.push_back(plaster);
 
-    MaterialSpec tatami = textured("tatami", Surface::Tatami, 512, 0.9f, {90.0f, 0.22f, 1.9f, 16});
+    MaterialSpec tatami = textured("tatami", Surface::Tatami, 512, 0.9f, {90.0f, 0.13f, 4.0f, 16});
     tatami.normalMap = true;
     all.push_back(tatami);
 
-    MaterialSpec shoji = textured("shoji_paper", Surface::ShojiPaper, 512, 1.0f, {60.0f, 0.26f, 1.8f, 17});
+    MaterialSpec shoji = textured("shoji_paper", Surface::ShojiPaper, 512, 1.0f, {60.0f, 0.16f, 3.8f, 17});
     shoji.opacity = 0.82f;
     all.push_back(shoji);
 
-    MaterialSpec lantern = textured("lantern_paper", Surface::LanternPaper, 512, 1.0f, {0.0f, 0.25f, 1.8f, 18});
+    MaterialSpec lantern = textured("lantern_paper", Surface::LanternPaper, 512, 1.0f, {0.0f, 0.15f, 3.8f, 18});
     lantern.opacity = 0.78f;
     lantern.emissiveColor = glm::vec3(0.55f, 0.4f, 0.22f);
     all.push_back(lantern);
 
-    MaterialSpec bronze = textured("bronze", Surface::Bronze, 512, 0.8f, {-35.0f, 0.22f, 2.0f, 19});
+    MaterialSpec bronze = textured("bronze", Surface::Bronze, 512, 0.8f, {-35.0f, 0.13f, 4.2f, 19});
     bronze.normalMap = bronze.specularMap = true;
     bronze.specularColor = glm::vec3(0.6f);
     bronze.shininess = 64.0f;
     all.push_back(bronze);
 
-    MaterialSpec skin = textured("drum_skin", Surface::DrumSkin, 512, 1.0f, {30.0f, 0.3f, 2.0f, 20});
+    MaterialSpec skin = textured("drum_skin", Surface::DrumSkin, 512, 1.0f, {30.0f, 0.18f, 4.2f, 20});
     all.push_back(skin);
 
-    MaterialSpec drum = textured("drum_body", Surface::DrumBody, 512, 1.4f, {90.0f, 0.3f, 2.2f, 21});
+    MaterialSpec drum = textured("drum_body", Surface::DrumBody, 512, 1.4f, {90.0f, 0.18f, 4.6f, 21});
     drum.specularMap = true;
     drum.specularColor = glm::vec3(0.5f);
     drum.shininess = 80.0f;
     all.push_back(drum);
 
-    MaterialSpec stone = textured("stone", Surface::Stone, 512, 1.0f, {-60.0f, 0.2f, 2.4f, 22});
+    MaterialSpec stone = textured("stone", Surface::Stone, 512, 1.0f, {-60.0f, 0.12f, 5.0f, 22});
     stone.normalMap = true;
     all.push_back(stone);
 
-    MaterialSpec cloth = textured("cushion_cloth", Surface::CushionCloth, 512, 0.6f, {-45.0f, 0.24f, 2.0f, 23});
+    MaterialSpec cloth = textured("cushion_cloth", Surface::CushionCloth, 512, 0.6f, {-45.0f, 0.14f, 4.2f, 23});
     cloth.normalMap = true;
     all.push_back(cloth);
 
-    MaterialSpec enso = textured("scroll_enso", Surface::ScrollEnso, 512, 1.0f, {75.0f, 0.3f, 1.8f, 24});
+    MaterialSpec enso = textured("scroll_enso", Surface::ScrollEnso, 512, 1.0f, {75.0f, 0.18f, 3.8f, 24});
     enso.textureHeight = 1024;
     all.push_back(enso);
 
-    MaterialSpec mountains = textured("scroll_mountains", Surface::ScrollMountains, 512, 1.0f, {105.0f, 0.3f, 1.8f, 25});
+    MaterialSpec mountains = textured("scroll_mountains", Surface::ScrollMountains, 512, 1.0f, {105.0f, 0.18f, 3.8f, 25});
     mountains.textureHeight = 1024;
     all.push_back(mountains);
 
-    MaterialSpec lacing = textured("armour_lacing", Surface::ArmourLacing, 512, 0.4f, {90.0f, 0.22f, 2.0f, 26});
+    MaterialSpec lacing = textured("armour_lacing", Surface::ArmourLacing, 512, 0.4f, {90.0f, 0.13f, 4.2f, 26});
     lacing.normalMap = true;
     lacing.specularColor = glm::vec3(0.3f);
     lacing.shininess = 40.0f;

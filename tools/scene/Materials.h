@@ -32,8 +32,8 @@ enum class Surface {
 // How the pencil strokes of a material's tonal art map run.
 struct HatchStyle {
     float angleDegrees = 0.0f;   // main stroke direction in the texture (0 = along u)
-    float lengthFraction = 0.3f; // mean stroke length as a share of the tile
-    float widthPixels = 2.2f;    // mean stroke width at 512 texels
+    float lengthFraction = 0.18f; // mean stroke length as a share of the tile
+    float widthPixels = 4.6f;    // mean stroke width at 512 texels (1 to 2.5 pixels on screen)
     uint32_t seed = 1;
 };
 

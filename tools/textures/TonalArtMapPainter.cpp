@@ -16,9 +16,16 @@ constexpr int kScoreSamples = 12;         // points along a candidate at which t
 constexpr float kStampStep = 0.5f;        // texels between the brush stamps of one stroke
 constexpr float kAngleJitterDegrees = 4.0f;
 constexpr float kBowShare = 0.025f;       // how far a stroke bows, as a share of its length
-constexpr int kFirstCrossTone = 4;        // from this tone on strokes cross the first layer
-constexpr int kFirstDiagonalTone = 6;     // from this tone on a third direction fills in
+constexpr int kFirstCrossTone = 5;        // from this tone on strokes cross the first layer: light and middle tones are single hatching
+constexpr int kFirstDiagonalTone = 7;     // the darkest tone adds a third direction
 constexpr float kPi = 3.14159265f;
+// How much graphite the paper's tooth lets through.
+constexpr float kGrainMean = 0.9f;
+constexpr float kGrainContrast = 0.5f;
+constexpr float kGrainFloor = 0.65f;
+// Pencil pressure of a stroke: firm, so its core reads as a dark line.
+constexpr float kPressureMin = 0.8f;
+constexpr float kPressureMax = 0.95f;
 
 float smoothstep(float edge0, float edge1, float x)
 {
@@ -43,11 +50,14 @@ public:
             for (int x = 0; x < size; ++x) {
                 float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
                 float tooth = tileFbm(u, v, size / 2, size / 2, 2, 0.5f, seed);
-                grain[y * size + x] = std::clamp(0.62f + 1.1f * (tooth - 0.5f), 0.25f, 1.0f);
+                // Only a light tooth: the shader thresholds the strokes, and
+                // a stroke broken into specks would read as grey dust.
+                grain[y * size + x] = std::clamp(kGrainMean + kGrainContrast * (tooth - 0.5f), kGrainFloor, 1.0f);
             }
     }
 
-    float meanDarkness() const { return static_cast<float>(totalDarkness / (static_cast<double>(size) * size)); }
+    // Share of texels that the scene program draws as ink.
+    float inkCoverage() const { return static_cast<float>(inkTexels) / (static_cast<float>(size) * size); }
 
     struct Stroke {
         glm::vec2 centre;
@@ -109,7 +119,8 @@ public:
             float before = darkness[index];
             float after = 1.0f - (1.0f - before) * (1.0f - alpha);
             darkness[index] = after;
-            totalDarkness += after - before;
+            if (before < kToneInkThreshold && after >= kToneInkThreshold)
+                ++inkTexels;
             int cx = (index % size) / kCellTexels, cy = (index / size) / kCellTexels;
             cellDarkness[cy * cells + cx] += (after - before) / (kCellTexels * kCellTexels);
             strokeAlpha[index] = 0.0f;
@@ -133,7 +144,7 @@ private:
     std::vector<float> strokeAlpha;
     std::vector<float> cellDarkness;
     std::vector<int> touched;
-    double totalDarkness = 0.0;
+    long inkTexels = 0;
 };
 
 // Stroke direction for a tone: one layer, then crossing, then a diagonal fill.
@@ -156,7 +167,7 @@ std::vector<Image> paintTonalArtMap(const HatchStyle& style)
     HatchCanvas canvas(size, style.seed * 31u + 5u);
     std::vector<Image> tones;
     for (int tone = 0; tone < kTonalArtMapTones; ++tone) {
-        while (canvas.meanDarkness() < kToneDarkness[tone]) {
+        while (canvas.inkCoverage() < kToneCoverage[tone]) {
             HatchCanvas::Stroke best{};
             float bestScore = 1e30f;
             for (int candidate = 0; candidate < kCandidates; ++candidate) {
@@ -166,7 +177,7 @@ std::vector<Image> paintTonalArtMap(const HatchStyle& style)
                 s.direction = glm::vec2(std::cos(angle), std::sin(angle));
                 s.length = style.lengthFraction * size * rng.range(0.7f, 1.3f);
                 s.width = style.widthPixels * rng.range(0.8f, 1.2f);
-                s.pressure = rng.range(0.55f, 0.8f) + 0.03f * tone;
+                s.pressure = std::min(1.0f, rng.range(kPressureMin, kPressureMax) + 0.01f * tone);
                 s.bow = rng.gaussian() * kBowShare * s.length;
                 float score = canvas.coverageScore(s);
                 if (score < bestScore) {

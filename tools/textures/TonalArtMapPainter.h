@@ -17,8 +17,12 @@
 constexpr int kTonalArtMapTones = 8;
 constexpr int kTonalArtMapSize = 512; // the loader always allocates 10 mip levels: at least 512 texels
 
-// Mean darkness (0 = white paper, 1 = black) each tone is built up to.
-constexpr float kToneDarkness[kTonalArtMapTones] = {0.04f, 0.11f, 0.19f, 0.28f, 0.38f, 0.49f, 0.61f, 0.73f};
+// The scene program thresholds tone images: a texel whose darkness (1 minus
+// its value) reaches this is drawn as ink, lighter ones as paper. Same value
+// as INK_THRESHOLD in "basicShader_fs.txt".
+constexpr float kToneInkThreshold = 0.4f;
+// Share of ink texels each tone is built up to: the tone as it is drawn.
+constexpr float kToneCoverage[kTonalArtMapTones] = {0.04f, 0.1f, 0.17f, 0.25f, 0.34f, 0.45f, 0.58f, 0.72f};
 
 // Grey-scale images (one channel, 1 = paper), lightest first.
 std::vector<Image> paintTonalArtMap(const HatchStyle& style);
