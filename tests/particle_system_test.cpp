@@ -217,7 +217,7 @@ TEST_F(ParticleSystemTest, RandomsAndRotationSentEachUpdate)
 TEST_F(ParticleSystemTest, SwapAlternatesTheBuffers)
 {
     system->update(frameTime);
-    system->render(glm::mat4(1.0f));
+    system->render(glm::mat4(1.0f), glm::vec2(64.0f));
     system->swapBuffers();
     EXPECT_EQ(system->readIndex, 1);
     EXPECT_EQ(system->writeIndex, 0);
@@ -392,7 +392,7 @@ TEST_F(ParticleRenderTest, DustShowsInLitAndHatchedImagesOnly)
             system->swapBuffers();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    system->render(viewProjection());
+    system->render(viewProjection(), glm::vec2(size));
 
     const auto lit = readColour(0);
     const auto hatched = readColour(1);
@@ -424,7 +424,7 @@ TEST_F(ParticleRenderTest, RenderSendsTheConeOfTheMoment)
     system->outerCos = 0.9f;
     system->power = 0.7f;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    system->render(viewProjection());
+    system->render(viewProjection(), glm::vec2(size));
     const GLuint program = manager->particleRenderShader.programId;
     EXPECT_EQ(currentProgram, program);
     EXPECT_FLOAT_EQ(uniformFloat(program, "iC"), 0.995f);
@@ -447,7 +447,7 @@ TEST_F(ParticleRenderTest, DarkLightDrawsNoDust)
     }
     system->power = 0.0f;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    system->render(viewProjection());
+    system->render(viewProjection(), glm::vec2(size));
     for (const glm::vec4& pixel : readColour(0))
         ASSERT_EQ(pixel, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
 }

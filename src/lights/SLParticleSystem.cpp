@@ -142,10 +142,11 @@ void SLParticleSystem::update(float deltaTime)
     glDisable(GL_RASTERIZER_DISCARD);
 }
 
-void SLParticleSystem::render(const glm::mat4& viewProjection)
+void SLParticleSystem::render(const glm::mat4& viewProjection, const glm::vec2& viewportSize)
 {
     renderShader->use();
     renderShader->setMat4("VP", viewProjection);
+    renderShader->setVec2("viewportSize", viewportSize);
     renderShader->setVec3("lightDir", direction);
     renderShader->setVec3("lightPos", position);
     renderShader->setFloat("cutOff", outerCos);

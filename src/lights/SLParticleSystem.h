@@ -7,6 +7,7 @@
 // after each of its update steps.
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "app/Gl.h"
@@ -43,7 +44,8 @@ public:
     void update(float deltaTime);
 
     // Draws the particles captured by the last update into the bound target.
-    void render(const glm::mat4& viewProjection);
+    // viewportSize: the target's size in pixels, so motes keep a visible size.
+    void render(const glm::mat4& viewProjection, const glm::vec2& viewportSize);
 
     // The buffer just written becomes the one read by the next update.
     void swapBuffers();

@@ -131,7 +131,7 @@ void Scene::renderParticlePass()
     const glm::mat4 viewProjection = camera->projection * camera->view;
     for (SpotLight& light : lightManager->spotLights)
         if (light.isActive && light.particlesEnabled)
-            light.particles->render(viewProjection);
+            light.particles->render(viewProjection, glm::vec2(sceneTarget.width, sceneTarget.height));
     // Every system alternates its buffers each frame, drawn or not.
     for (SpotLight& light : lightManager->spotLights)
         light.particles->swapBuffers();
@@ -167,6 +167,7 @@ void Scene::renderContourPass()
     bindSampler(contourShader, "normalInformation", 1, GL_TEXTURE_2D_MULTISAMPLE, sceneTarget.colorTextures[2]);
     contourShader.setFloat("nearZ", camera->nearZ);
     contourShader.setFloat("farZ", camera->farZ);
+    contourShader.setInt("MSCount", msaaSamples);
     bindTarget(contourTarget);
     drawQuad();
 }
