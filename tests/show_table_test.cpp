@@ -138,10 +138,11 @@ const Curve hatchingBlend = {{0.0, 0.0},   {65.5, 0.0},   {78.5, 1.0},   {80.5, 
 // The show is played in steps of 1/32 s: sums of them are exact in single
 // precision, so the timeline's own rounding does not shift the script.
 constexpr float showStep = 1.0f / 32.0f;
-// How far from its moment a change may show: an event fires in the first
-// step that reaches its moment, and each transition of a chain may end a
-// step late; three steps cover both.
-constexpr double timingSlack = 3.0 * showStep;
+// How far from its moment a change may show: an event acts from the step
+// that reaches its moment, so up to a step early, and the step that ends a
+// transition is not carried into the next one of its chain, so the next may
+// start up to a step late.
+constexpr double timingSlack = 2.0 * showStep;
 // Rounding of values built up over a few hundred steps.
 constexpr double valueTolerance = 1e-3;
 // The integer phi is truncated at every step of a ramp: at most one unit
@@ -149,7 +150,8 @@ constexpr double valueTolerance = 1e-3;
 constexpr double phiTolerance = 3.5 / showStep;
 
 // Moments at which the show is checked: every event just before and just
-// after its moment, the middle and the end of every fade, sweep and tween.
+// after its moment; the middle, the end and the rest after every fade, sweep
+// and tween.
 struct ShowRow {
     double time;
     const char* moment;
@@ -158,11 +160,13 @@ const ShowRow showRows[] = {
     {0.5, "start: everything dark"},
     {2.45, "1 before the flicker"},
     {3.0, "1 flicker: the long dip half way"},
+    {3.25, "1 flicker: the long dip ends"},
     {3.32, "1 flicker: the pause before the return"},
     {3.7, "1 flicker over: full beam"},
     {13.45, "2 before the beam fades out"},
     {13.85, "2 beam fade-out half way"},
     {13.95, "3 dust still on, beam nearly out"},
+    {14.1, "2 beam fade-out ends; 3 dust switched off"},
     {14.3, "3 dust off, beam out"},
     {14.95, "4 before the sweep: dark at home"},
     {15.25, "4 jumped to the far wall, rising"},
@@ -172,58 +176,77 @@ const ShowRow showRows[] = {
     {23.6, "4 second pan starts"},
     {26.1, "4 second pan half way"},
     {28.25, "5 fade-out queued behind the sweep's last pan"},
+    {28.6, "4 sweep ends at the subject; 5 fade-out starts"},
     {29.35, "5 beam fade-out half way; 6 before lantern 1"},
     {29.65, "6 lantern 1 fades in"},
+    {30.1, "5 beam fade-out ends"},
     {30.3, "5 beam out at the subject"},
     {31.0, "6 lantern 1 half way"},
+    {32.5, "6 lantern 1 fade-in ends"},
     {32.7, "6 lantern 1 full"},
     {34.35, "7 before lantern 0"},
     {34.65, "7 lantern 0 fades in"},
     {36.0, "7 lantern 0 half way"},
+    {37.5, "7 lantern 0 fade-in ends"},
     {37.7, "7 lantern 0 full"},
     {50.35, "8 before the first contour pulse"},
     {51.5, "8 contours rising half way"},
+    {52.5, "8 contours rising end"},
     {52.7, "8 contours full"},
     {53.35, "9 before they fall"},
     {54.5, "9 contours falling half way"},
+    {55.5, "9 contours falling end"},
     {55.7, "9 contours gone"},
     {56.35, "10 before the second pulse"},
     {57.5, "10 contours rising half way"},
+    {58.5, "10 contours rising end"},
     {58.7, "10 contours full"},
     {59.35, "11 before they fall"},
     {60.5, "11 contours falling half way"},
+    {61.5, "11 contours falling end"},
     {61.7, "11 contours gone"},
     {65.35, "12 before the hatching"},
     {72.0, "12 hatching half way"},
+    {78.5, "12 hatching rising end"},
     {78.7, "12 fully hatched"},
     {80.35, "13 before the hatching lets go"},
     {81.5, "13 hatching falling half way"},
+    {82.5, "13 hatching falling end"},
     {82.7, "13 hatching gone"},
     {83.35, "14 before it returns"},
     {84.5, "14 hatching rising half way"},
+    {85.5, "14 hatching rising end"},
     {85.7, "14 fully hatched"},
     {86.35, "15 before the contours return"},
     {87.5, "15 contours rising half way"},
+    {88.5, "15 contours rising end"},
     {88.7, "15 contours full"},
     {96.35, "16 before lantern 1 goes out"},
     {97.0, "16 lantern 1 fade-out half way"},
+    {97.5, "16 lantern 1 fade-out ends"},
     {97.7, "16 lantern 1 out"},
     {105.35, "17 before lantern 1 returns"},
     {106.0, "17 lantern 1 half way to half"},
+    {106.5, "17 lantern 1 reaches half"},
     {106.7, "17 lantern 1 at half"},
     {108.35, "18 before lantern 0 goes out"},
     {109.0, "18 lantern 0 fade-out half way"},
+    {109.5, "18 lantern 0 fade-out ends"},
     {109.7, "18 lantern 0 out"},
     {112.35, "19 before lantern 0 returns"},
     {113.0, "19 lantern 0 half way to half"},
+    {113.5, "19 lantern 0 reaches half"},
     {113.55, "19 lantern 0 at half; 20 beam still at the subject"},
     {113.85, "20 beam home, dark, waiting"},
     {114.9, "20 beam half way to its soft energy"},
     {115.55, "21 before the hatching lets go again"},
+    {115.9, "20 beam reaches its soft energy"},
     {116.7, "21 hatching falling half way; 20 soft beam"},
+    {117.7, "21 hatching falling end"},
     {117.9, "21 hatching gone"},
     {119.55, "22 before the last hatching"},
     {120.7, "22 hatching rising half way"},
+    {121.7, "22 hatching rising end"},
     {121.9, "22 fully hatched: the end"},
     {125.0, "after the show"},
 };
@@ -312,6 +335,50 @@ TEST_F(ShowTable, EveryMomentOfTheShowShowsWhatTheScriptSays)
     }
     EXPECT_TRUE(scene->timeline.empty());
     EXPECT_TRUE(scene->tweens.empty());
+}
+
+TEST_F(ShowTable, OneStepAdvancesTheBeamAndBothLanternsTogether)
+{
+    // The show never fades all three at once: a step must advance every
+    // light whatever the ones before it returned.
+    // A second beam, so that each kind has a light after another that changed.
+    LightManager& lights = *scene->lightManager;
+    LightParameters secondBeam(glm::vec3(0.0f, 10.0f, 0.0f), glm::vec3(1.0f));
+    secondBeam.direction = glm::vec3(0.0f, -1.0f, 0.0f);
+    lights.addSpotLight(secondBeam);
+    for (Light* light : {static_cast<Light*>(&lights.spotLights[0]), static_cast<Light*>(&lights.spotLights[1]),
+                         static_cast<Light*>(&lights.pointLights[0]), static_cast<Light*>(&lights.pointLights[1])})
+        light->fadeOut(1.0f);
+    std::fill(lights.consumerUpdateFlags.begin(), lights.consumerUpdateFlags.end(), false);
+
+    constexpr float quarterOfTheFade = 0.25f;
+    deltaTime = quarterOfTheFade;
+    scene->update();
+
+    for (int beam = 0; beam < 2; ++beam) {
+        const SpotLight& light = lights.spotLights[beam];
+        SCOPED_TRACE("beam " + std::to_string(beam));
+        EXPECT_FLOAT_EQ(light.parameters.energy.x, 0.75f);
+        EXPECT_FLOAT_EQ(light.parameters.cutOff, 6.0f) << "three quarters of the default 8 degree cone";
+        EXPECT_TRUE(light.isActive);
+    }
+    for (int lantern = 0; lantern < 2; ++lantern) {
+        const PointLight& light = lights.pointLights[lantern];
+        SCOPED_TRACE("lantern " + std::to_string(lantern));
+        EXPECT_FLOAT_EQ(light.parameters.energy.x, 0.75f * lanternEnergy.x);
+        EXPECT_FLOAT_EQ(light.parameters.energy.y, 0.75f * lanternEnergy.y);
+        EXPECT_TRUE(light.isActive);
+        // The scene program got the lantern's new energy in the same frame.
+        const GLuint program = scene->mainShader->programId;
+        const std::string name = "pointLights[" + std::to_string(lantern) + "].energy";
+        const GLint location = glGetUniformLocation(program, name.c_str());
+        ASSERT_NE(location, -1) << name;
+        GLfloat sent[3] = {};
+        glGetUniformfv(program, location, sent);
+        EXPECT_FLOAT_EQ(sent[0], 0.75f * lanternEnergy.x);
+    }
+    // The volumetric pass uploads later in the frame: its flag is still set.
+    EXPECT_TRUE(lights.consumerUpdateFlags[scene->volumetricLighting->lightFlagIndex]);
 }
 
 } // namespace
