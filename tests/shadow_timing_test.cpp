@@ -75,11 +75,18 @@ constexpr int spotCentre = 512;   // of the 1024 x 1024 map
 constexpr int pointCentre = 1024; // of each 2048 x 2048 face
 constexpr int negativeZFace = 5;
 
+// A spot light's shadow projection: its whole outer cone (the kind's
+// default of 20 degrees each side), square, over its clip range.
+constexpr float spotFieldOfViewDegrees = 40.0f;
+constexpr float spotNearPlane = 0.01f;
+constexpr float spotFarPlane = 100.0f;
+
 // Depth the spot map stores for the square's centre, seen from a light at
-// position looking down -Z with the spot kind's default 20 degree outer cone.
+// position looking down -Z.
 float spotDepthOfSquareFrom(const glm::vec3& position)
 {
-    const glm::mat4 projection = glm::perspective(glm::radians(40.0f), 1.0f, 0.01f, 100.0f);
+    const glm::mat4 projection =
+        glm::perspective(glm::radians(spotFieldOfViewDegrees), 1.0f, spotNearPlane, spotFarPlane);
     const glm::mat4 view = glm::lookAt(position, position + downZ, glm::vec3(0.0f, 1.0f, 0.0f));
     const glm::vec4 clip = projection * view * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
     return clip.z / clip.w * 0.5f + 0.5f;

@@ -151,7 +151,8 @@ constexpr double phiTolerance = 3.5 / showStep;
 
 // Moments at which the show is checked: every event just before and just
 // after its moment; the middle, the end and the rest after every fade, sweep
-// and tween.
+// and tween. A label starts with the number of the event it checks, counted
+// in firing order.
 struct ShowRow {
     double time;
     const char* moment;
