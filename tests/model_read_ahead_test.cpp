@@ -4,6 +4,7 @@
 // images.
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -163,4 +164,20 @@ TEST(ModelReading, ReadWithoutADriverLeavesTheImagesUnreadAndEnds)
 
     // A read-ahead whose program never got a window must not wait for one.
     { ModelReadAhead abandoned(path); }
+}
+
+TEST(ModelReading, AReadAheadGivenUpEndsItsImportAtOnceEvenWhenTheImportHangs)
+{
+    // A program without a window gives up its read-ahead before it takes the
+    // model: it must not wait for a hung import's limit first.
+    TempDir dir;
+    const std::string path = writeScene(dir);
+    std::ifstream written(path);
+    const std::string document((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    dir.write("scene.dae", withStrayCharacterInIndices(document));
+
+    const auto start = std::chrono::steady_clock::now();
+    { ModelReadAhead givenUp(path); }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0) << "not the " << importSilenceLimitSeconds << " s of a hang";
 }

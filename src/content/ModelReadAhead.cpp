@@ -20,6 +20,9 @@ ModelReadAhead::ModelReadAhead(const std::string& path)
 
 ModelReadAhead::~ModelReadAhead()
 {
+    // A program that stops before it takes the model (no window, say) must
+    // not wait for the import first.
+    importChild.abandon();
     tellDriver({noDriver, nullptr});
     if (work.valid())
         work.wait();

@@ -22,8 +22,8 @@ class ModelReadAhead {
 public:
     // Starts importing and reading at once.
     explicit ModelReadAhead(const std::string& path);
-    // Waits for the thread; a read that never got the driver stops reading
-    // images first.
+    // Ends an import still running and waits for the thread; a read that
+    // never got the driver stops reading images first.
     ~ModelReadAhead();
     ModelReadAhead(const ModelReadAhead&) = delete;
     ModelReadAhead& operator=(const ModelReadAhead&) = delete;
