@@ -181,3 +181,24 @@ TEST(ModelReading, AReadAheadGivenUpEndsItsImportAtOnceEvenWhenTheImportHangs)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 10.0) << "not the " << importSilenceLimitSeconds << " s of a hang";
 }
+
+TEST_F(ModelReadAheadTest, AReadThatThrowsIsAFailedLoadOfOneLineAndTheProgramCarriesOn)
+{
+    // Memory running out while the images are decoded, say: the read throws
+    // on the loading thread after the import.
+    TempDir dir;
+    const std::string path = writeScene(dir);
+    const ModelReader runsOutOfMemory = [](const std::string& scene, const DriverQueries& driver,
+                                           const MeshImport& import) -> ModelData {
+        readModelData(scene, driver, import);
+        throw std::bad_alloc();
+    };
+    ModelReadAhead reading(path, runsOutOfMemory);
+    reading.driverReady();
+    StdoutCapture output;
+    const Model model(reading.take());
+    EXPECT_EQ(output.text(), "Model failed to load: " + path + " (std::bad_alloc)\n");
+    EXPECT_TRUE(model.meshes.empty());
+    EXPECT_TRUE(model.loadedTextures.empty());
+    EXPECT_TRUE(model.tonalArtMaps.empty());
+}

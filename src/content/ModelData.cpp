@@ -1,5 +1,6 @@
 #include "content/ModelData.h"
 
+#include <iostream>
 #include <optional>
 #include <sstream>
 
@@ -95,26 +96,45 @@ void ImageUploads::upload()
     // Each index is taken by one caller only, so its entry and slot are
     // touched by that caller alone.
     for (std::size_t image = nextImage++; image < textures.size() + tonalArtMaps.size(); image = nextImage++) {
-        if (image < textures.size()) {
-            ModelData::TextureEntry& texture = data.textures[image];
-            textures[image].emplace(texture.path, data.directory, texture.read);
-            texture.read = {};
-        } else {
-            ModelData::TonalArtMapEntry& map = data.tonalArtMaps[image - textures.size()];
-            tonalArtMaps[image - textures.size()].emplace(map.name, map.read);
-            map.read = {};
+        try {
+            uploadOne(image);
+        } catch (const std::exception& error) {
+            // Memory running out for one image costs that image only: its
+            // slot is filled without an image by finish().
+            const std::lock_guard<std::mutex> lock(failuresMutex);
+            failures += "Image failed to upload (" + std::string(error.what()) + ")\n";
         }
+    }
+}
+
+void ImageUploads::uploadOne(std::size_t image)
+{
+    if (image < textures.size()) {
+        ModelData::TextureEntry& texture = data.textures[image];
+        textures[image].emplace(texture.path, data.directory, texture.read);
+        texture.read = {};
+    } else {
+        ModelData::TonalArtMapEntry& map = data.tonalArtMaps[image - textures.size()];
+        tonalArtMaps[image - textures.size()].emplace(map.name, map.read);
+        map.read = {};
     }
 }
 
 void ImageUploads::finish()
 {
+    std::cout << failures << std::flush;
     data.uploaded.textures.reserve(textures.size());
-    for (std::optional<Texture>& texture : textures)
-        data.uploaded.textures.push_back(std::move(*texture));
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        if (!textures[i])
+            textures[i].emplace(data.textures[i].path, data.directory, TextureImage{});
+        data.uploaded.textures.push_back(std::move(*textures[i]));
+    }
     data.uploaded.tonalArtMaps.reserve(tonalArtMaps.size());
-    for (std::optional<TonalArtMap>& map : tonalArtMaps)
-        data.uploaded.tonalArtMaps.push_back(std::move(*map));
+    for (std::size_t i = 0; i < tonalArtMaps.size(); ++i) {
+        if (!tonalArtMaps[i])
+            tonalArtMaps[i].emplace(data.tonalArtMaps[i].name, TonalArtMapImages{});
+        data.uploaded.tonalArtMaps.push_back(std::move(*tonalArtMaps[i]));
+    }
     data.textures.clear();
     data.tonalArtMaps.clear();
     data.imagesUploaded = true;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,7 +80,9 @@ void uploadImages(ModelData& data);
 // current (the contexts share their objects): every upload() takes the next
 // image nobody took yet, uploads it and frees its pixels, until none is left.
 // Once every upload() has returned and each context has finished its work,
-// finish() hands the textures to the data.
+// finish() hands the textures to the data. An image whose upload throws
+// (memory running out) is reported in one line and gets a record without an
+// image, so the materials' indices stay valid.
 class ImageUploads {
 public:
     explicit ImageUploads(ModelData& data);
@@ -87,8 +90,12 @@ public:
     void finish();
 
 private:
+    void uploadOne(std::size_t image);
+
     ModelData& data;
     std::atomic<std::size_t> nextImage{0};  // textures first, then tonal art maps
+    std::mutex failuresMutex;
+    std::string failures;  // one line per image that threw; printed by finish()
     std::vector<std::optional<Texture>> textures;
     std::vector<std::optional<TonalArtMap>> tonalArtMaps;
 };
