@@ -10,6 +10,10 @@ namespace {
 // What the reading is told when no driver will come.
 constexpr int noDriver = -1;
 
+// Decoded images the read may hold before it uploads them itself: the dojo's
+// come to about 98 MiB all told, and a scene of ours may bring many more.
+constexpr std::size_t heldImageBudgetBytes = std::size_t{32} << 20;
+
 } // namespace
 
 ModelReadAhead::ModelReadAhead(const std::string& path, ModelReader reader)
@@ -61,6 +65,7 @@ ModelData ModelReadAhead::takeRead()
     readPart.meshes = std::move(data.meshes);
     readPart.materials = std::move(data.materials);
     readPart.messages = std::move(data.messages);
+    readPart.peakHeldImageBytes = data.peakHeldImageBytes;
     readPart.imagesFollow = true;
     return readPart;
 }
@@ -121,12 +126,24 @@ ModelData failedRead(const std::string& path, const std::string& reason)
 void ModelReadAhead::readAndUpload(const std::string& path, const ModelReader& reader,
                                    const std::shared_future<Driver>& driverFuture)
 {
+    bool uploadContextCurrent = false;
+    // Past the budget the read waits for the driver and uploads what it holds.
+    const auto makeRoom = [&driverFuture, &uploadContextCurrent](ModelData& partial) {
+        GLFWwindow* const context = driverFuture.get().uploadContext;
+        if (context == nullptr)
+            return;
+        if (!uploadContextCurrent)
+            glfwMakeContextCurrent(context);
+        uploadContextCurrent = true;
+        uploadImagesReadSoFar(partial);
+    };
     const DriverQueries queries{[&driverFuture] { return driverFuture.get().layerLimit; },
                                 [&driverFuture] {
                                     return driverFuture.wait_for(std::chrono::seconds(0)) ==
                                                std::future_status::ready &&
                                            driverFuture.get().layerLimit == noDriver;
-                                }};
+                                },
+                                makeRoom, heldImageBudgetBytes};
     const MeshImport import = [this](MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
                                      std::vector<Material>& materials, std::ostream& log) {
         return importChild.finish(textures, meshes, materials, log);
@@ -146,7 +163,8 @@ void ModelReadAhead::readAndUpload(const std::string& path, const ModelReader& r
     readDone.set_value();
     if (!uploadsHere)
         return;
-    glfwMakeContextCurrent(uploadContext);
+    if (!uploadContextCurrent)
+        glfwMakeContextCurrent(uploadContext);
     uploads->upload();
     // The main context may use the textures once they are complete here.
     glFinish();

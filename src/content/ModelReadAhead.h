@@ -8,7 +8,8 @@
 // takes its share of them once it asks for the model. The reading itself
 // waits for the driver only for a tonal art map with more tones than every
 // driver holds, and stops reading images once it learns that no driver will
-// come.
+// come. Decoded images are not all held until the upload: past a budget the
+// thread waits for the driver and uploads what it holds.
 
 #include <functional>
 #include <future>
