@@ -3,6 +3,8 @@
 // program when Assimp's reader crashes or never finishes on a file.
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,14 +71,29 @@ std::string sceneDocument()
                             texturedTriangle("c", "wood", 2)});
 }
 
-// The document with a stray character opening its first index list.
-std::string withStrayCharacterInIndices(std::string document)
+// Stands in for the import in the child: `steps` steps of `pause` each,
+// each reported as progress, then either hangs for ever or gives one mesh
+// and one texture look-up.
+ChildImport steadyImport(int steps, std::chrono::milliseconds pause, bool hangsAfterwards)
 {
-    const std::size_t list = document.find("<p>");
-    EXPECT_NE(list, std::string::npos);
-    if (list != std::string::npos)
-        document.insert(list + 3, "( ");
-    return document;
+    return [=](const std::string&, MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
+               std::vector<Material>&, std::ostream& log, const ImportProgress& progress) {
+        for (int step = 0; step < steps; ++step) {
+            std::this_thread::sleep_for(pause);
+            progress();
+        }
+        while (hangsAfterwards)
+            std::this_thread::sleep_for(pause);
+        textures.textureIndex("img/slow.png");
+        meshes.emplace_back(std::vector<Vertex>(3), std::vector<std::uint32_t>{0, 1, 2}, Material{}, "slow");
+        log << "slow import done\n";
+        return true;
+    };
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // A crash the sanitizers catch ends the child with a status, not a signal.
@@ -165,7 +182,7 @@ TEST(IsolatedImport, AReaderThatCrashesOrNeverEndsCostsOneLineAndNothingElse)
     const std::vector<Case> cases = {
         // An accessor that reads three values from an empty array.
         {"empty position array", withEmptyPositionArray(document), crashFailure},
-        {"stray character in an index list", withStrayCharacterInIndices(document), "did not finish within 2 s"},
+        {"stray character in an index list", withStrayCharacterInIndices(document), "made no progress for 2 s"},
     };
     for (const Case& testCase : cases) {
         TempDir dir;
@@ -186,4 +203,57 @@ TEST(IsolatedImport, AReaderThatCrashesOrNeverEndsCostsOneLineAndNothingElse)
         EXPECT_TRUE(meshes.empty());
         EXPECT_TRUE(materials.empty());
     }
+}
+
+TEST(IsolatedImport, AnImportThatKeepsMovingOnIsNotCutOffHoweverLongItTakes)
+{
+    // Three seconds of steady progress against a limit of one second of
+    // silence.
+    constexpr int silenceLimitSeconds = 1;
+    ImportChild child("slow.dae", steadyImport(12, std::chrono::milliseconds(250), false));
+    ListingCatalogue catalogue;
+    std::vector<Mesh> meshes;
+    std::vector<Material> materials;
+    std::ostringstream log;
+    EXPECT_TRUE(child.finish(catalogue, meshes, materials, log, silenceLimitSeconds)) << log.str();
+    EXPECT_EQ(log.str(), "slow import done\n");
+    EXPECT_EQ(catalogue.lookups, std::vector<std::string>{"texture img/slow.png"});
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0].name, "slow");
+}
+
+TEST(IsolatedImport, AnImportThatStopsMovingOnIsCaughtOnceSilentForTheLimit)
+{
+    constexpr int silenceLimitSeconds = 1;
+    const auto start = std::chrono::steady_clock::now();
+    ImportChild child("stuck.dae", steadyImport(6, std::chrono::milliseconds(250), true));
+    ListingCatalogue catalogue;
+    std::vector<Mesh> meshes;
+    std::vector<Material> materials;
+    std::ostringstream log;
+    EXPECT_FALSE(child.finish(catalogue, meshes, materials, log, silenceLimitSeconds));
+    EXPECT_EQ(log.str(), "ERROR::ASSIMP:: the importer made no progress for 1 s on stuck.dae\n");
+    EXPECT_GE(secondsSince(start), 2.0) << "the progress made first counts";
+    EXPECT_TRUE(meshes.empty());
+    EXPECT_TRUE(catalogue.lookups.empty());
+}
+
+TEST(IsolatedImport, AbandoningEndsAWaitingImportAtOnce)
+{
+    TempDir dir;
+    const std::string path = dir.write("scene.dae", withStrayCharacterInIndices(sceneDocument()));
+    ImportChild child(path);
+    ListingCatalogue catalogue;
+    std::vector<Mesh> meshes;
+    std::vector<Material> materials;
+    std::ostringstream log;
+    bool imported = true;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread finishing([&] { imported = child.finish(catalogue, meshes, materials, log); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    child.abandon();
+    finishing.join();
+    EXPECT_FALSE(imported);
+    EXPECT_LT(secondsSince(start), 10.0) << "not the " << importSilenceLimitSeconds << " s of a hang";
+    EXPECT_EQ(log.str(), "ERROR::ASSIMP:: the importer was abandoned on " + path + "\n");
 }

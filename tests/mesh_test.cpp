@@ -2,6 +2,7 @@
 // and buffer set-up and material binding against the real driver.
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "content/BoundingSphere.h"
 #include "content/Material.h"
 #include "content/Mesh.h"
+#include "lights/LightManager.h"
+#include "shaders/MainShader.h"
 #include "support/ContentFixtures.h"
 #include "support/DrawProbe.h"
 #include "support/GlTestContext.h"
@@ -356,4 +359,133 @@ TEST_F(MeshDrawTest, DrawMakesItsProgramCurrent)
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     EXPECT_EQ(static_cast<GLuint>(program), probe->shader.programId);
+}
+
+namespace {
+
+constexpr int targetSize = 8;
+// The shipped scene program's shadow maps: one spot map, two point maps.
+constexpr int sceneFirstUnit = 3;
+
+// The shipped scene program (read from the build directory's assets) drawing
+// into a small colour target, with no light on: what a mesh shows is its
+// emissive colour, so a mesh the driver refused leaves the cleared black.
+class SceneProgramMaterialTest : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        {
+            StdoutCapture quiet;
+            manager = std::make_unique<LightManager>();
+            shader = std::make_unique<MainShader>(*manager);
+            for (const char* name : {"diffuse.png", "specular.png", "normal.png"}) {
+                writeUniformPng((dir.path() / name).string(), 4, 4, 3, 128);
+                textures.emplace_back(name, dir.path().string());
+            }
+            writeTonalArtMapFolder((dir.path() / "tones/TAM/").string(), 2);
+            tonalArtMaps.emplace_back((dir.path() / "tones/TAM/").string(), "tones.png");
+        }
+        shader->use();
+        shader->setMat4("viewProjection", glm::mat4(1.0f));
+        shader->setMat4("model", glm::mat4(1.0f));
+        shader->setFloat("alpha", 1.0f);
+
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, targetSize, targetSize);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        glViewport(0, 0, targetSize, targetSize);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+
+    void TearDown() override
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &colour);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+    }
+
+    // A quad over the whole target, textured once across.
+    static Mesh screenQuad(const Material& material)
+    {
+        std::vector<Vertex> vertices(4);
+        const glm::vec2 corners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            vertices[i].position = glm::vec3(corners[i], 0.0f);
+            vertices[i].normal = glm::vec3(0, 0, 1);
+            vertices[i].texCoords = corners[i] * 0.5f + 0.5f;
+            vertices[i].tangent = glm::vec3(1, 0, 0);
+            vertices[i].bitangent = glm::vec3(0, 1, 0);
+        }
+        Mesh mesh(vertices, {0, 1, 2, 0, 2, 3}, material, "quad");
+        mesh.createBuffers();
+        return mesh;
+    }
+
+    glm::u8vec4 centrePixel() const
+    {
+        glm::u8vec4 pixel{0};
+        glReadPixels(targetSize / 2, targetSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+        return pixel;
+    }
+
+    TempDir dir;
+    std::unique_ptr<LightManager> manager;  // makes GL objects: after the context
+    std::unique_ptr<MainShader> shader;
+    std::vector<Texture> textures;
+    std::vector<TonalArtMap> tonalArtMaps;
+    GLuint colour = 0;
+    GLuint framebuffer = 0;
+};
+
+}  // namespace
+
+TEST_F(SceneProgramMaterialTest, EveryMixOfMapsDrawsAfterEveryOtherMix)
+{
+    // Bit 0 diffuse map (with its tonal art map), bit 1 specular, bit 2 normal.
+    constexpr int mixCount = 8;
+    std::vector<Mesh> meshes;
+    for (int mix = 0; mix < mixCount; ++mix) {
+        Material material;
+        material.id = mix;
+        material.emissiveColor = glm::vec3(0.8f, 0.6f, 0.4f);
+        material.diffuseColor = glm::vec3(0.5f);
+        if (mix & 1) {
+            material.diffuseTexture = 0;
+            material.tonalArtMap = 0;
+        }
+        if (mix & 2)
+            material.specularTexture = 1;
+        if (mix & 4)
+            material.normalTexture = 2;
+        meshes.push_back(screenQuad(material));
+    }
+    const auto describe = [](int mix) {
+        return std::string((mix & 1) ? "diffuse " : "") + ((mix & 2) ? "specular " : "") +
+               ((mix & 4) ? "normal " : "") + (mix == 0 ? "no maps" : "maps");
+    };
+
+    for (int first = 0; first < mixCount; ++first) {
+        for (int second = 0; second < mixCount; ++second) {
+            for (const int mix : {first, second}) {
+                glClearColor(0, 0, 0, 0);
+                glClear(GL_COLOR_BUFFER_BIT);
+                meshes[static_cast<std::size_t>(mix)].draw(*shader, textures, tonalArtMaps, sceneFirstUnit);
+                const std::string drawn = describe(mix) + " after " + describe(first);
+                EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << drawn;
+                EXPECT_GT(centrePixel().r, 100) << drawn << ": the emissive colour shows";
+            }
+        }
+    }
 }

@@ -4,6 +4,7 @@
 // images.
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -163,4 +164,77 @@ TEST(ModelReading, ReadWithoutADriverLeavesTheImagesUnreadAndEnds)
 
     // A read-ahead whose program never got a window must not wait for one.
     { ModelReadAhead abandoned(path); }
+}
+
+TEST(ModelReading, AReadAheadGivenUpEndsItsImportAtOnceEvenWhenTheImportHangs)
+{
+    // A program without a window gives up its read-ahead before it takes the
+    // model: it must not wait for a hung import's limit first.
+    TempDir dir;
+    const std::string path = writeScene(dir);
+    std::ifstream written(path);
+    const std::string document((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    dir.write("scene.dae", withStrayCharacterInIndices(document));
+
+    const auto start = std::chrono::steady_clock::now();
+    { ModelReadAhead givenUp(path); }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0) << "not the " << importSilenceLimitSeconds << " s of a hang";
+}
+
+TEST_F(ModelReadAheadTest, AReadThatThrowsIsAFailedLoadOfOneLineAndTheProgramCarriesOn)
+{
+    // Memory running out while the images are decoded, say: the read throws
+    // on the loading thread after the import.
+    TempDir dir;
+    const std::string path = writeScene(dir);
+    const ModelReader runsOutOfMemory = [](const std::string& scene, const DriverQueries& driver,
+                                           const MeshImport& import) -> ModelData {
+        readModelData(scene, driver, import);
+        throw std::bad_alloc();
+    };
+    ModelReadAhead reading(path, runsOutOfMemory);
+    reading.driverReady();
+    StdoutCapture output;
+    const Model model(reading.take());
+    EXPECT_EQ(output.text(), "Model failed to load: " + path + " (std::bad_alloc)\n");
+    EXPECT_TRUE(model.meshes.empty());
+    EXPECT_TRUE(model.loadedTextures.empty());
+    EXPECT_TRUE(model.tonalArtMaps.empty());
+}
+
+TEST_F(ModelReadAheadTest, AReadPastItsImageBudgetUploadsWhatItHoldsAndGivesTheSameModel)
+{
+    TempDir dir;
+    const std::string path = writeScene(dir);
+    const ModelData unbounded = readModelData(path, {driverArrayLayerLimit, [] { return false; }});
+    // The two tone layers of 512 x 512 with their chains: the largest image.
+    const std::size_t toneMapBytes = 2 * (512 * 512 + 87381);
+    EXPECT_GT(unbounded.peakHeldImageBytes, toneMapBytes) << "every image held at once";
+
+    // A budget of one byte: each image is uploaded as soon as it is read.
+    int roomsMade = 0;
+    const DriverQueries onePerUpload{driverArrayLayerLimit, [] { return false; },
+                                     [&roomsMade](ModelData& partial) {
+                                         ++roomsMade;
+                                         uploadImagesReadSoFar(partial);
+                                     },
+                                     1};
+    ModelData bounded = readModelData(path, onePerUpload);
+    EXPECT_EQ(bounded.peakHeldImageBytes, toneMapBytes);
+    EXPECT_EQ(roomsMade, 3) << "wood, shine, the wood's tones; the lost image and its folder hold nothing";
+    EXPECT_EQ(heldImageBytes(bounded), 0u);
+
+    StdoutCapture quiet;
+    const Model inPlace(path);
+    const Model model(std::move(bounded));
+    ASSERT_EQ(model.loadedTextures.size(), 3u);
+    ASSERT_EQ(model.tonalArtMaps.size(), 2u);
+    EXPECT_EQ(textureLevel(GL_TEXTURE_2D, model.loadedTextures[0].id, 1, GL_RGB, 8 * 4 * 3),
+              textureLevel(GL_TEXTURE_2D, inPlace.loadedTextures[0].id, 1, GL_RGB, 8 * 4 * 3));
+    EXPECT_EQ(textureLevel(GL_TEXTURE_2D, model.loadedTextures[1].id, 0, GL_RGBA, 8 * 8 * 4),
+              std::vector<unsigned char>(8 * 8 * 4, 180));
+    EXPECT_EQ(textureLevel(GL_TEXTURE_2D_ARRAY, model.tonalArtMaps[0].id, 9, GL_RED, 2),
+              textureLevel(GL_TEXTURE_2D_ARRAY, inPlace.tonalArtMaps[0].id, 9, GL_RED, 2));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

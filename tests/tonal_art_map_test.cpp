@@ -284,6 +284,37 @@ TEST_F(TonalArtMapLoading, TwelveTonesReadUpToTone11WithoutLeadingZeros)
     EXPECT_EQ(cornerValues(map.id, 0, 12)[11], toneValue(11));
 }
 
+TEST_F(TonalArtMapLoading, ToneImageLargerThanItsLayerLeavesEveryLevelOfTheLayerEmpty)
+{
+    struct Case {
+        const char* description;
+        int width;
+        int height;
+    };
+    for (const Case& testCase : {Case{"twice the side", 2 * toneSize, 2 * toneSize},
+                                 Case{"wider only", 2 * toneSize, toneSize / 2}}) {
+        TonalArtMapFolder tam("levels=4\ntones=2\nwidth=512\nheight=512\n");
+        tam.writeTone(0, 1);
+        const std::vector<unsigned char> pixels(static_cast<std::size_t>(testCase.width * testCase.height),
+                                                toneValue(1));
+        std::filesystem::create_directories(std::filesystem::path(tam.tonePath(1)).parent_path());
+        stbi_write_png(tam.tonePath(1).c_str(), testCase.width, testCase.height, 1, pixels.data(), testCase.width);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+
+        StdoutCapture output;
+        const TonalArtMap map(tam.folder, "a.png");
+        EXPECT_EQ(output.text(), "Tone image larger than its layer (" + std::to_string(testCase.width) + " x " +
+                                     std::to_string(testCase.height) + ", layer 512 x 512): " + tam.tonePath(1) +
+                                     "\n")
+            << testCase.description;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << testCase.description;
+        for (const GLint level : {0, 1, 5, 9})
+            EXPECT_EQ(cornerValues(map.id, level, 2), (std::vector<int>{toneValue(0), 0}))
+                << testCase.description << ", level " << level;
+    }
+}
+
 TEST_F(TonalArtMapLoading, IncompleteSettingsCreateNoArray)
 {
     struct Case {

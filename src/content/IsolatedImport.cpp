@@ -5,10 +5,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <sstream>
+#include <thread>
 #include <type_traits>
 
 namespace {
@@ -77,7 +86,7 @@ public:
 // incomplete.
 class Reader {
 public:
-    explicit Reader(const std::string& bytes) : bytes(bytes) {}
+    Reader(const std::string& bytes, std::size_t start) : bytes(bytes), position(start) {}
 
     template <typename T>
     T value()
@@ -122,7 +131,7 @@ private:
     }
 
     const std::string& bytes;
-    std::size_t position = 0;
+    std::size_t position;
 };
 
 // glm's vectors are not trivially copyable, so materials and vertices cross
@@ -242,9 +251,9 @@ std::string encode(const ImportResult& result)
     return out.bytes;
 }
 
-bool decode(const std::string& bytes, ImportResult& result)
+bool decode(const std::string& bytes, std::size_t start, ImportResult& result)
 {
-    Reader in(bytes);
+    Reader in(bytes, start);
     result.imported = in.value<std::uint8_t>() != 0;
     result.log = in.text();
     const auto lookupCount = in.value<std::uint64_t>();
@@ -283,37 +292,108 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
-[[noreturn]] void runChild(const std::string& path, int output)
+// What the child sends: any number of beats, then resultFollows and the
+// encoded result.
+constexpr char beat = 'b';
+constexpr char resultFollows = 'r';
+
+// Bytes the child's heap holds, small blocks and mapped ones alike.
+std::size_t heapInUse()
+{
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#else
+    return 0;
+#endif
+}
+
+// In the child: every beat period, sends a beat when import moved on since
+// the last look (a progress report, or a heap larger than ever before).
+class Heartbeat {
+public:
+    explicit Heartbeat(int output) : output(output), heapPeak(heapInUse()), thread([this] { run(); }) {}
+    ~Heartbeat()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+    Heartbeat(const Heartbeat&) = delete;
+    Heartbeat& operator=(const Heartbeat&) = delete;
+
+    void noticeProgress() { steps.fetch_add(1, std::memory_order_relaxed); }
+
+private:
+    void run()
+    {
+        std::uint64_t stepsSeen = 0;
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!wake.wait_for(lock, std::chrono::milliseconds(importBeatMilliseconds), [this] { return stopping; })) {
+            const std::uint64_t stepsNow = steps.load(std::memory_order_relaxed);
+            const std::size_t heap = heapInUse();
+            if (stepsNow == stepsSeen && heap <= heapPeak)
+                continue;
+            stepsSeen = stepsNow;
+            heapPeak = std::max(heapPeak, heap);
+            if (!writeAll(output, std::string(1, beat)))
+                return;
+        }
+    }
+
+    const int output;
+    std::atomic<std::uint64_t> steps{0};
+    std::size_t heapPeak;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::thread thread;  // last: starts once the rest is set
+};
+
+[[noreturn]] void runChild(const std::string& path, int output, const ChildImport& import)
 {
     ImportResult result;
     RecordingCatalogue catalogue;
     std::ostringstream log;
-    result.imported = importMeshes(path, catalogue, result.meshes, result.materials, log);
-    result.log = log.str();
-    result.lookups = std::move(catalogue.lookups);
-    result.nextMaterialIdAfter = nextMaterialId;
+    std::string bytes(1, resultFollows);
+    {
+        Heartbeat heartbeat(output);
+        result.imported = import(path, catalogue, result.meshes, result.materials, log,
+                                 [&heartbeat] { heartbeat.noticeProgress(); });
+        result.log = log.str();
+        result.lookups = std::move(catalogue.lookups);
+        result.nextMaterialIdAfter = nextMaterialId;
+        bytes += encode(result);
+    }
     // No destructors or exit handlers of the parent's objects run here.
-    _exit(writeAll(output, encode(result)) ? 0 : 1);
+    _exit(writeAll(output, bytes) ? 0 : 1);
 }
 
-enum class ChildEnd { sent, timedOut, failed };
+enum class ChildEnd { sent, silent, abandoned, failed };
 
-// Reads until the child closes its end or the deadline passes.
-ChildEnd readUntilClosed(int input, int timeLimitSeconds, std::string& bytes)
+// Reads until the child closes its end, stays silent for the limit, or the
+// import is abandoned.
+ChildEnd readUntilClosed(int input, int abandonSignal, int silenceLimitSeconds, std::string& bytes)
 {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeLimitSeconds);
+    const auto silenceLimit = std::chrono::seconds(silenceLimitSeconds);
+    Clock::time_point deadline = Clock::now() + silenceLimit;
     char buffer[1 << 16];
     while (true) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
-            return ChildEnd::timedOut;
-        pollfd waiting{input, POLLIN, 0};
-        const int ready = poll(&waiting, 1, static_cast<int>(left));
+            return ChildEnd::silent;
+        pollfd waiting[2] = {{input, POLLIN, 0}, {abandonSignal, POLLIN, 0}};
+        const int ready = poll(waiting, 2, static_cast<int>(left));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
             return ChildEnd::failed;
+        if (waiting[1].revents != 0)
+            return ChildEnd::abandoned;
         if (ready == 0)
             continue;
         const ssize_t count = read(input, buffer, sizeof buffer);
@@ -324,7 +404,17 @@ ChildEnd readUntilClosed(int input, int timeLimitSeconds, std::string& bytes)
         if (count == 0)
             return ChildEnd::sent;
         bytes.append(buffer, static_cast<std::size_t>(count));
+        deadline = Clock::now() + silenceLimit;
     }
+}
+
+// Where the result starts after the beats; npos when none follows them.
+std::size_t resultStart(const std::string& bytes)
+{
+    const std::size_t marker = bytes.find_first_not_of(beat);
+    if (marker == std::string::npos || bytes[marker] != resultFollows)
+        return std::string::npos;
+    return marker + 1;
 }
 
 int waitForChild(pid_t child)
@@ -335,10 +425,12 @@ int waitForChild(pid_t child)
     return status;
 }
 
-std::string failureText(ChildEnd end, int status, int timeLimitSeconds)
+std::string failureText(ChildEnd end, int status, int silenceLimitSeconds)
 {
-    if (end == ChildEnd::timedOut)
-        return "did not finish within " + std::to_string(timeLimitSeconds) + " s";
+    if (end == ChildEnd::silent)
+        return "made no progress for " + std::to_string(silenceLimitSeconds) + " s";
+    if (end == ChildEnd::abandoned)
+        return "was abandoned";
     if (WIFSIGNALED(status))
         return "crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
     // A sanitizer reports a crash and ends the process with a status.
@@ -359,7 +451,7 @@ void replayLookups(const std::vector<Lookup>& lookups, MaterialTextureCatalogue&
 
 }  // namespace
 
-ImportChild::ImportChild(std::string scenePath)
+ImportChild::ImportChild(std::string scenePath, const ChildImport& import)
     : path(std::move(scenePath))
 {
     int channel[2];
@@ -370,7 +462,7 @@ ImportChild::ImportChild(std::string scenePath)
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        runChild(path, channel[1]);
+        runChild(path, channel[1], import);
     }
     close(channel[1]);
     if (child < 0) {
@@ -380,6 +472,8 @@ ImportChild::ImportChild(std::string scenePath)
     }
     pid = child;
     output = channel[0];
+    if (pipe(abandonSignal) != 0)
+        abandonSignal[0] = abandonSignal[1] = -1;
 }
 
 ImportChild::~ImportChild()
@@ -390,10 +484,22 @@ ImportChild::~ImportChild()
         kill(pid, SIGKILL);
         waitForChild(pid);
     }
+    for (const int end : abandonSignal)
+        if (end >= 0)
+            close(end);
+}
+
+void ImportChild::abandon()
+{
+    if (abandonSignal[1] < 0)
+        return;
+    const char stop = 1;
+    while (write(abandonSignal[1], &stop, 1) < 0 && errno == EINTR) {
+    }
 }
 
 bool ImportChild::finish(MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
-                         std::vector<Material>& materials, std::ostream& log, int timeLimitSeconds)
+                         std::vector<Material>& materials, std::ostream& log, int silenceLimitSeconds)
 {
     if (pid < 0) {
         log << "ERROR::ASSIMP:: cannot start the importer for " << path << ": " << std::strerror(startError)
@@ -401,7 +507,7 @@ bool ImportChild::finish(MaterialTextureCatalogue& textures, std::vector<Mesh>& 
         return false;
     }
     std::string bytes;
-    const ChildEnd end = readUntilClosed(output, timeLimitSeconds, bytes);
+    const ChildEnd end = readUntilClosed(output, abandonSignal[0], silenceLimitSeconds, bytes);
     close(output);
     output = -1;
     if (end != ChildEnd::sent)
@@ -411,8 +517,9 @@ bool ImportChild::finish(MaterialTextureCatalogue& textures, std::vector<Mesh>& 
 
     ImportResult result;
     const bool exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (end != ChildEnd::sent || !exitedCleanly || !decode(bytes, result)) {
-        log << "ERROR::ASSIMP:: the importer " << failureText(end, status, timeLimitSeconds) << " on " << path
+    const std::size_t start = resultStart(bytes);
+    if (end != ChildEnd::sent || !exitedCleanly || start == std::string::npos || !decode(bytes, start, result)) {
+        log << "ERROR::ASSIMP:: the importer " << failureText(end, status, silenceLimitSeconds) << " on " << path
             << std::endl;
         return false;
     }
@@ -428,8 +535,8 @@ bool ImportChild::finish(MaterialTextureCatalogue& textures, std::vector<Mesh>& 
 }
 
 bool importMeshesIsolated(const std::string& path, MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
-                          std::vector<Material>& materials, std::ostream& log, int timeLimitSeconds)
+                          std::vector<Material>& materials, std::ostream& log, int silenceLimitSeconds)
 {
     ImportChild child(path);
-    return child.finish(textures, meshes, materials, log, timeLimitSeconds);
+    return child.finish(textures, meshes, materials, log, silenceLimitSeconds);
 }

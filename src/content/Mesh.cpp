@@ -34,6 +34,9 @@ const VertexAttribute vertexAttributes[] = {
     {4, 3, offsetof(Vertex, bitangent)},
 };
 
+// The material samplers in the order they take units when present.
+enum MaterialSlot { diffuseSlot, tonalArtMapSlot, specularSlot, normalSlot, heightSlot, materialSlotCount };
+
 // Activates the next free unit, binds the texture there and names the unit
 // in the sampler uniform.
 void bindToUnit(const Shader& shader, int& unit, GLenum target, GLuint texture, const std::string& samplerUniform)
@@ -43,6 +46,22 @@ void bindToUnit(const Shader& shader, int& unit, GLenum target, GLuint texture, 
     glBindTexture(target, texture);
     ++unit;
 }
+
+// Each material sampler with the target its textures bind to.
+struct MaterialSampler {
+    const std::string* uniform;
+    GLenum target;
+};
+const MaterialSampler materialSamplers[materialSlotCount] = {
+    {&diffuseSamplerUniform, GL_TEXTURE_2D},  {&tonalArtMapSamplerUniform, GL_TEXTURE_2D_ARRAY},
+    {&specularSamplerUniform, GL_TEXTURE_2D}, {&normalSamplerUniform, GL_TEXTURE_2D},
+    {&heightSamplerUniform, GL_TEXTURE_2D},
+};
+}
+
+int absentMapUnit(int firstUnit, int slot)
+{
+    return firstUnit + materialSlotCount + slot;
 }
 
 Mesh::Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices, Material material, std::string name)
@@ -82,12 +101,13 @@ void Mesh::draw(Shader& shader, const std::vector<Texture>& textures, const std:
     if (!enabled)
         return;
     shader.use();
+    parkAbsentSamplers(shader, firstUnit);
 
     int unit = firstUnit;
     int hasDiffuse = 0;
     int hasSpecular = 0;
     // The third component tells the scene program that a normal map is
-    // bound: otherwise its sampler would still name another mesh's unit.
+    // bound: otherwise its sampler names an empty unit.
     int hasNormal = 0;
 
     if (material.diffuseTexture != noTexture) {
@@ -119,6 +139,20 @@ void Mesh::draw(Shader& shader, const std::vector<Texture>& textures, const std:
     shader.setIVec4(controlsUniform, glm::ivec4(hasDiffuse, hasSpecular, hasNormal, hatchingMode));
 
     drawElements();
+}
+
+void Mesh::parkAbsentSamplers(const Shader& shader, int firstUnit) const
+{
+    const bool hasDiffuse = material.diffuseTexture != noTexture;
+    const bool present[materialSlotCount] = {hasDiffuse, hasDiffuse, material.specularTexture != noTexture,
+                                             material.normalTexture != noTexture,
+                                             material.heightTexture != noTexture};
+    for (int slot = 0; slot < materialSlotCount; ++slot) {
+        if (present[slot])
+            continue;
+        int unit = absentMapUnit(firstUnit, slot);
+        bindToUnit(shader, unit, materialSamplers[slot].target, 0, *materialSamplers[slot].uniform);
+    }
 }
 
 void Mesh::drawElements() const

@@ -20,6 +20,11 @@
 // mesh draw forwards it as the fourth component of "controls". Starts at 2.
 extern int hatchingMode;
 
+// The unit an absent map's sampler names: past the five a mesh's present
+// maps may take, one per map (slot 0 diffuse, 1 tonal art map, 2 specular,
+// 3 normal, 4 height).
+int absentMapUnit(int firstUnit, int slot);
+
 class Mesh {
 public:
     // Creates no GL object: meshes are copied while the model reorders them.
@@ -31,8 +36,11 @@ public:
 
     // Binds the material's textures from texture unit firstUnit upward
     // (diffuse, tonal art map, specular, normal, height; absent ones are
-    // skipped), sends the material uniforms and draws. Units below firstUnit
-    // hold the shadow maps.
+    // skipped), sends the material uniforms and draws. The sampler of an
+    // absent map names a unit of its own (absentMapUnit) with nothing bound,
+    // so samplers of different types never share a unit, whatever the
+    // previous mesh left. Units below firstUnit hold the shadow maps; a mesh
+    // uses at most firstUnit ... firstUnit + 9.
     void draw(Shader& shader, const std::vector<Texture>& textures, const std::vector<TonalArtMap>& tonalArtMaps,
               int firstUnit) const;
 
@@ -49,4 +57,13 @@ public:
     glm::vec4 boundingCenter{0.0f};  // object space; w = 1 once computed
     GLuint vbo = 0;
     GLuint ebo = 0;
+
+private:
+    // Present maps close up from firstUnit, so a unit that one mesh gives to
+    // its tonal art map (an array sampler) the next may give to its normal
+    // map (a 2D sampler); GL refuses a draw in which samplers of different
+    // types name one unit, and a sampler keeps its unit until set again. So
+    // the sampler of every absent map is moved to its own unit, with nothing
+    // bound there (it samples as black; "controls" says not to use it).
+    void parkAbsentSamplers(const Shader& shader, int firstUnit) const;
 };

@@ -1,5 +1,7 @@
 #include "content/ModelData.h"
 
+#include <algorithm>
+#include <iostream>
 #include <optional>
 #include <sstream>
 
@@ -27,6 +29,7 @@ public:
         if (!driver.gone())
             entry.read = readTextureImage(textureFilePath(data.directory, path), log);
         data.textures.push_back(std::move(entry));
+        noteImageRead();
         return static_cast<int>(data.textures.size() - 1);
     }
 
@@ -40,10 +43,19 @@ public:
         if (!driver.gone())
             entry.read = readTonalArtMap(tonalArtMapFolder(data.directory, diffusePath), layerLimit, log);
         data.tonalArtMaps.push_back(std::move(entry));
+        noteImageRead();
         return static_cast<int>(data.tonalArtMaps.size() - 1);
     }
 
 private:
+    void noteImageRead()
+    {
+        const std::size_t held = heldImageBytes(data);
+        data.peakHeldImageBytes = std::max(data.peakHeldImageBytes, held);
+        if (driver.makeRoom && held > driver.heldImageBudget)
+            driver.makeRoom(data);
+    }
+
     ModelData& data;
     const DriverQueries& driver;
     // Asked for once, by the first tonal art map that needs it.
@@ -78,6 +90,52 @@ ModelData readModelData(const std::string& path, const DriverQueries& driver, co
     return data;
 }
 
+namespace {
+
+std::size_t bytesOf(const DecodedImage& image, const SmallerMipLevels& levels)
+{
+    std::size_t bytes = 0;
+    if (image.decoded())
+        bytes = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) *
+                static_cast<std::size_t>(image.channels);
+    for (const std::vector<std::uint8_t>& level : levels)
+        bytes += level.size();
+    return bytes;
+}
+
+}  // namespace
+
+std::size_t heldImageBytes(const ModelData& data)
+{
+    std::size_t bytes = 0;
+    for (const ModelData::TextureEntry& texture : data.textures)
+        bytes += bytesOf(texture.read.image, texture.read.smallerLevels);
+    for (const ModelData::TonalArtMapEntry& map : data.tonalArtMaps)
+        for (const ToneImage& tone : map.read.tones)
+            bytes += bytesOf(tone.image, tone.redLevels);
+    return bytes;
+}
+
+void uploadImagesReadSoFar(ModelData& data)
+{
+    data.texturesUploadedEarly.resize(data.textures.size());
+    for (std::size_t i = 0; i < data.textures.size(); ++i) {
+        if (data.texturesUploadedEarly[i])
+            continue;
+        ModelData::TextureEntry& texture = data.textures[i];
+        data.texturesUploadedEarly[i].emplace(texture.path, data.directory, texture.read);
+        texture.read = {};
+    }
+    data.tonalArtMapsUploadedEarly.resize(data.tonalArtMaps.size());
+    for (std::size_t i = 0; i < data.tonalArtMaps.size(); ++i) {
+        if (data.tonalArtMapsUploadedEarly[i])
+            continue;
+        ModelData::TonalArtMapEntry& map = data.tonalArtMaps[i];
+        data.tonalArtMapsUploadedEarly[i].emplace(map.name, map.read);
+        map.read = {};
+    }
+}
+
 void uploadImages(ModelData& data)
 {
     ImageUploads uploads(data);
@@ -88,6 +146,12 @@ void uploadImages(ModelData& data)
 ImageUploads::ImageUploads(ModelData& data)
     : data(data), textures(data.textures.size()), tonalArtMaps(data.tonalArtMaps.size())
 {
+    for (std::size_t i = 0; i < data.texturesUploadedEarly.size(); ++i)
+        textures[i] = std::move(data.texturesUploadedEarly[i]);
+    for (std::size_t i = 0; i < data.tonalArtMapsUploadedEarly.size(); ++i)
+        tonalArtMaps[i] = std::move(data.tonalArtMapsUploadedEarly[i]);
+    data.texturesUploadedEarly.clear();
+    data.tonalArtMapsUploadedEarly.clear();
 }
 
 void ImageUploads::upload()
@@ -95,26 +159,49 @@ void ImageUploads::upload()
     // Each index is taken by one caller only, so its entry and slot are
     // touched by that caller alone.
     for (std::size_t image = nextImage++; image < textures.size() + tonalArtMaps.size(); image = nextImage++) {
-        if (image < textures.size()) {
-            ModelData::TextureEntry& texture = data.textures[image];
-            textures[image].emplace(texture.path, data.directory, texture.read);
-            texture.read = {};
-        } else {
-            ModelData::TonalArtMapEntry& map = data.tonalArtMaps[image - textures.size()];
-            tonalArtMaps[image - textures.size()].emplace(map.name, map.read);
-            map.read = {};
+        try {
+            uploadOne(image);
+        } catch (const std::exception& error) {
+            // Memory running out for one image costs that image only: its
+            // slot is filled without an image by finish().
+            const std::lock_guard<std::mutex> lock(failuresMutex);
+            failures += "Image failed to upload (" + std::string(error.what()) + ")\n";
         }
+    }
+}
+
+void ImageUploads::uploadOne(std::size_t image)
+{
+    const bool uploadedEarly =
+        image < textures.size() ? textures[image].has_value() : tonalArtMaps[image - textures.size()].has_value();
+    if (uploadedEarly)
+        return;
+    if (image < textures.size()) {
+        ModelData::TextureEntry& texture = data.textures[image];
+        textures[image].emplace(texture.path, data.directory, texture.read);
+        texture.read = {};
+    } else {
+        ModelData::TonalArtMapEntry& map = data.tonalArtMaps[image - textures.size()];
+        tonalArtMaps[image - textures.size()].emplace(map.name, map.read);
+        map.read = {};
     }
 }
 
 void ImageUploads::finish()
 {
+    std::cout << failures << std::flush;
     data.uploaded.textures.reserve(textures.size());
-    for (std::optional<Texture>& texture : textures)
-        data.uploaded.textures.push_back(std::move(*texture));
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        if (!textures[i])
+            textures[i].emplace(data.textures[i].path, data.directory, TextureImage{});
+        data.uploaded.textures.push_back(std::move(*textures[i]));
+    }
     data.uploaded.tonalArtMaps.reserve(tonalArtMaps.size());
-    for (std::optional<TonalArtMap>& map : tonalArtMaps)
-        data.uploaded.tonalArtMaps.push_back(std::move(*map));
+    for (std::size_t i = 0; i < tonalArtMaps.size(); ++i) {
+        if (!tonalArtMaps[i])
+            tonalArtMaps[i].emplace(data.tonalArtMaps[i].name, TonalArtMapImages{});
+        data.uploaded.tonalArtMaps.push_back(std::move(*tonalArtMaps[i]));
+    }
     data.textures.clear();
     data.tonalArtMaps.clear();
     data.imagesUploaded = true;

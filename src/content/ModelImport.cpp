@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include <assimp/Importer.hpp>
+#include <assimp/ProgressHandler.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -46,20 +47,36 @@ float materialFloat(const aiMaterial& material, const char* key, unsigned type, 
     return static_cast<float>(value);
 }
 
+// Passes Assimp's progress reports on.
+class ProgressForwarder final : public Assimp::ProgressHandler {
+public:
+    explicit ProgressForwarder(const ImportProgress& progress) : progress(progress) {}
+    bool Update(float) override
+    {
+        progress();
+        return true;  // never abort
+    }
+
+private:
+    const ImportProgress& progress;
+};
+
 // Turns the imported scene into meshes with their materials, in the order
 // of a depth-first, pre-order walk of the nodes.
 class SceneConversion {
 public:
     SceneConversion(const aiScene& scene, MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
-                    std::vector<Material>& materials)
-        : scene(scene), textures(textures), meshes(meshes), materials(materials)
+                    std::vector<Material>& materials, const ImportProgress& progress)
+        : scene(scene), textures(textures), meshes(meshes), materials(materials), progress(progress)
     {
     }
 
     void collectNode(const aiNode& node)
     {
-        for (unsigned i = 0; i < node.mNumMeshes; ++i)
+        for (unsigned i = 0; i < node.mNumMeshes; ++i) {
             meshes.push_back(convertMesh(*scene.mMeshes[node.mMeshes[i]]));
+            progress();
+        }
         for (unsigned i = 0; i < node.mNumChildren; ++i)
             collectNode(*node.mChildren[i]);
     }
@@ -136,6 +153,7 @@ private:
     MaterialTextureCatalogue& textures;
     std::vector<Mesh>& meshes;
     std::vector<Material>& materials;
+    const ImportProgress& progress;
 };
 
 void groupMeshesByMaterial(std::vector<Mesh>& meshes)
@@ -155,17 +173,20 @@ void groupMeshesByMaterial(std::vector<Mesh>& meshes)
 }  // namespace
 
 bool importMeshes(const std::string& path, MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
-                  std::vector<Material>& materials, std::ostream& log)
+                  std::vector<Material>& materials, std::ostream& log, const ImportProgress& progress)
 {
-    // The importer owns the scene: both end when import ends.
+    const ImportProgress noticed = progress ? progress : [] {};
+    // The importer owns the scene: both end when import ends. It deletes
+    // the handler it is given.
     Assimp::Importer importer;
+    importer.SetProgressHandler(new ProgressForwarder(noticed));
     const aiScene* scene = importer.ReadFile(path, modelImportSteps);
     if (scene == nullptr || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0 || scene->mRootNode == nullptr) {
         log << "ERROR::ASSIMP:: " << importer.GetErrorString() << std::endl;
         return false;
     }
 
-    SceneConversion(*scene, textures, meshes, materials).collectNode(*scene->mRootNode);
+    SceneConversion(*scene, textures, meshes, materials, noticed).collectNode(*scene->mRootNode);
 
     log << "Sorting meshes by Material." << std::endl;
     groupMeshesByMaterial(meshes);

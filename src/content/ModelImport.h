@@ -5,6 +5,7 @@
 // through a catalogue, so whatever creates GL objects for them stays with
 // the caller.
 
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -30,10 +31,15 @@ public:
 // triangulation, texture coordinates flipped to GL's convention.
 extern const unsigned modelImportSteps;
 
+// Called as import moves on: at Assimp's own progress reports (reading the
+// file, each post-processing step) and for every converted mesh.
+using ImportProgress = std::function<void()>;
+
 // Imports the scene file at path with the demo's Assimp steps. On success
 // `meshes` holds every mesh grouped by material, `materials` the distinct
 // materials in first-use order, and the sorting lines have been printed to
 // log. An unreadable or invalid file prints Assimp's error line and returns
 // false with both lists untouched.
 bool importMeshes(const std::string& path, MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
-                  std::vector<Material>& materials, std::ostream& log = std::cout);
+                  std::vector<Material>& materials, std::ostream& log = std::cout,
+                  const ImportProgress& progress = {});

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "content/ModelPaths.h"
 #include "content/TonalArtMap.h"
 
 namespace {
@@ -9,17 +10,33 @@ namespace {
 // What the reading is told when no driver will come.
 constexpr int noDriver = -1;
 
+// Decoded images the read may hold before it uploads them itself: the dojo's
+// come to about 98 MiB all told, and a scene of ours may bring many more.
+constexpr std::size_t heldImageBudgetBytes = std::size_t{32} << 20;
+
 } // namespace
 
-ModelReadAhead::ModelReadAhead(const std::string& path)
+ModelReadAhead::ModelReadAhead(const std::string& path, ModelReader reader)
     : importChild(path), read(readDone.get_future())
 {
     std::shared_future<Driver> driverFuture = driver.get_future().share();
-    work = std::async(std::launch::async, [this, path, driverFuture] { readAndUpload(path, driverFuture); });
+    work = std::async(std::launch::async, [this, path, reader = std::move(reader), driverFuture] {
+        readAndUpload(path, reader, driverFuture);
+    });
+}
+
+ModelReader ModelReadAhead::defaultReader()
+{
+    return [](const std::string& path, const DriverQueries& queries, const MeshImport& import) {
+        return readModelData(path, queries, import);
+    };
 }
 
 ModelReadAhead::~ModelReadAhead()
 {
+    // A program that stops before it takes the model (no window, say) must
+    // not wait for the import first.
+    importChild.abandon();
     tellDriver({noDriver, nullptr});
     if (work.valid())
         work.wait();
@@ -48,6 +65,7 @@ ModelData ModelReadAhead::takeRead()
     readPart.meshes = std::move(data.meshes);
     readPart.materials = std::move(data.materials);
     readPart.messages = std::move(data.messages);
+    readPart.peakHeldImageBytes = data.peakHeldImageBytes;
     readPart.imagesFollow = true;
     return readPart;
 }
@@ -92,32 +110,61 @@ void ModelReadAhead::closeUploadWindow()
     uploadWindow = nullptr;
 }
 
-void ModelReadAhead::readAndUpload(const std::string& path, const std::shared_future<Driver>& driverFuture)
+namespace {
+
+// What is left of a read that threw: no meshes, no images, one line.
+ModelData failedRead(const std::string& path, const std::string& reason)
 {
-    GLFWwindow* uploadContext = nullptr;
+    ModelData failed;
+    failed.directory = modelDirectory(path);
+    failed.messages = "Model failed to load: " + path + " (" + reason + ")\n";
+    return failed;
+}
+
+} // namespace
+
+void ModelReadAhead::readAndUpload(const std::string& path, const ModelReader& reader,
+                                   const std::shared_future<Driver>& driverFuture)
+{
+    bool uploadContextCurrent = false;
+    // Past the budget the read waits for the driver and uploads what it holds.
+    const auto makeRoom = [&driverFuture, &uploadContextCurrent](ModelData& partial) {
+        GLFWwindow* const context = driverFuture.get().uploadContext;
+        if (context == nullptr)
+            return;
+        if (!uploadContextCurrent)
+            glfwMakeContextCurrent(context);
+        uploadContextCurrent = true;
+        uploadImagesReadSoFar(partial);
+    };
+    const DriverQueries queries{[&driverFuture] { return driverFuture.get().layerLimit; },
+                                [&driverFuture] {
+                                    return driverFuture.wait_for(std::chrono::seconds(0)) ==
+                                               std::future_status::ready &&
+                                           driverFuture.get().layerLimit == noDriver;
+                                },
+                                makeRoom, heldImageBudgetBytes};
+    const MeshImport import = [this](MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
+                                     std::vector<Material>& materials, std::ostream& log) {
+        return importChild.finish(textures, meshes, materials, log);
+    };
+    // Whatever the read throws ends this model's load, not the program.
     try {
-        const DriverQueries queries{[&driverFuture] { return driverFuture.get().layerLimit; },
-                                    [&driverFuture] {
-                                        return driverFuture.wait_for(std::chrono::seconds(0)) ==
-                                                   std::future_status::ready &&
-                                               driverFuture.get().layerLimit == noDriver;
-                                    }};
-        data = readModelData(path, queries,
-                             [this](MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
-                                    std::vector<Material>& materials, std::ostream& log) {
-                                 return importChild.finish(textures, meshes, materials, log);
-                             });
-        uploadContext = driverFuture.get().uploadContext;
-        if (uploadContext != nullptr)
-            uploads.emplace(data);
+        data = reader(path, queries, import);
+    } catch (const std::exception& error) {
+        data = failedRead(path, error.what());
     } catch (...) {
-        readDone.set_exception(std::current_exception());
-        return;
+        data = failedRead(path, "unknown error");
     }
+    GLFWwindow* const uploadContext = driverFuture.get().uploadContext;
+    const bool uploadsHere = uploadContext != nullptr;
+    if (uploadsHere)
+        uploads.emplace(data);
     readDone.set_value();
-    if (uploadContext == nullptr)
+    if (!uploadsHere)
         return;
-    glfwMakeContextCurrent(uploadContext);
+    if (!uploadContextCurrent)
+        glfwMakeContextCurrent(uploadContext);
     uploads->upload();
     // The main context may use the textures once they are complete here.
     glFinish();

@@ -8,8 +8,10 @@
 // takes its share of them once it asks for the model. The reading itself
 // waits for the driver only for a tonal art map with more tones than every
 // driver holds, and stops reading images once it learns that no driver will
-// come.
+// come. Decoded images are not all held until the upload: past a budget the
+// thread waits for the driver and uploads what it holds.
 
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -18,12 +20,19 @@
 #include "content/IsolatedImport.h"
 #include "content/ModelData.h"
 
+// How the loading thread reads the model: readModelData, unless a test
+// stands in for it.
+using ModelReader = std::function<ModelData(const std::string& path, const DriverQueries& driver,
+                                            const MeshImport& import)>;
+
 class ModelReadAhead {
 public:
-    // Starts importing and reading at once.
-    explicit ModelReadAhead(const std::string& path);
-    // Waits for the thread; a read that never got the driver stops reading
-    // images first.
+    // Starts importing and reading at once. A read that throws (memory
+    // running out, say) gives an empty model and one line, as a failed
+    // import does.
+    explicit ModelReadAhead(const std::string& path, ModelReader reader = defaultReader());
+    // Ends an import still running and waits for the thread; a read that
+    // never got the driver stops reading images first.
     ~ModelReadAhead();
     ModelReadAhead(const ModelReadAhead&) = delete;
     ModelReadAhead& operator=(const ModelReadAhead&) = delete;
@@ -51,7 +60,8 @@ private:
 
     // The thread's work: read, hand the read over, then upload when the
     // driver offers a context.
-    void readAndUpload(const std::string& path, const std::shared_future<Driver>& driver);
+    void readAndUpload(const std::string& path, const ModelReader& reader, const std::shared_future<Driver>& driver);
+    static ModelReader defaultReader();
     void tellDriver(const Driver& driver);
     void closeUploadWindow();
 

@@ -63,16 +63,29 @@ SmallerMipLevels chainOfFittingImage(const DecodedImage& image, const TonalArtMa
     return layerMipChain(red.data(), image.width, image.height);
 }
 
+bool largerThanLayer(const DecodedImage& image, const TonalArtMapSettings& settings)
+{
+    return image.width > settings.width || image.height > settings.height;
+}
+
 ToneImage readToneImage(const std::string& path, const TonalArtMapSettings& settings, std::ostream& log)
 {
     ToneImage tone;
     tone.image = decodeImage(path);
-    if (!tone.image.decoded())
+    if (!tone.image.decoded()) {
         log << "Texture failed to load: " << path << std::endl;
-    else if (pixelFormatFor(tone.image.channels) == 0)
+    } else if (pixelFormatFor(tone.image.channels) == 0) {
         log << "Unsupported Texture format!" << path << std::endl;
-    else
+    } else if (largerThanLayer(tone.image, settings)) {
+        // GL refuses such a level 0; levels computed from the image's corner
+        // would hatch only from afar. The layer stays empty, as one whose
+        // image is missing.
+        log << "Tone image larger than its layer (" << tone.image.width << " x " << tone.image.height << ", layer "
+            << settings.width << " x " << settings.height << "): " << path << std::endl;
+        tone.image = {};
+    } else {
         tone.redLevels = chainOfFittingImage(tone.image, settings);
+    }
     return tone;
 }
 
@@ -166,7 +179,8 @@ void TonalArtMap::loadArray(const std::vector<ToneImage>& toneImages)
         if (image.decoded()) {
             width = image.width;
             height = image.height;
-            if (format != 0)
+            // Without storage GL would refuse the upload with an error.
+            if (format != 0 && hasStorage)
                 glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, width, height, 1, format, GL_UNSIGNED_BYTE,
                                 image.pixels.get());
         }

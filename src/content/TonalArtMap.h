@@ -35,7 +35,9 @@ constexpr int guaranteedArrayLayers = 2048;
 using LayerLimitSource = std::function<int()>;
 
 // Reads folder + "config.ini" and, when its settings are complete, every
-// tone image, printing the designed lines to log. More tones than the
+// tone image, printing the designed lines to log. A tone image wider or
+// taller than the layers is reported and dropped (its layer stays empty,
+// every level). More tones than the
 // driver's array layers can never be stored: one line says so and no tone
 // image is read (a huge count would otherwise mean billions of reads). The
 // driver's count is asked for only when there are more tones than every

@@ -237,3 +237,11 @@ std::string withEmptyPositionArray(std::string document)
     document.replace(count + 7, countEnd - count - 7, "0");
     return document;
 }
+
+std::string withStrayCharacterInIndices(std::string document)
+{
+    const std::size_t list = document.find("<p>");
+    if (list != std::string::npos)
+        document.insert(list + 3, "( ");
+    return document;
+}

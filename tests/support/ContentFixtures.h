@@ -58,3 +58,7 @@ std::string colladaDocument(const std::vector<ColladaMaterial>& materials, const
 // accessor still reads three values per vertex: Debian's Assimp 5.2 crashes
 // reading it.
 std::string withEmptyPositionArray(std::string document);
+
+// The document with a stray character opening its first index list: Debian's
+// Assimp 5.2 never finishes reading it.
+std::string withStrayCharacterInIndices(std::string document);
