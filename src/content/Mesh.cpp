@@ -100,7 +100,7 @@ void Mesh::draw(Shader& shader, const std::vector<Texture>& textures, const std:
 {
     if (!enabled)
         return;
-    shader.use();
+    shader.useFor(featuresOf(tonalArtMaps));
     parkAbsentSamplers(shader, firstUnit);
 
     int unit = firstUnit;
@@ -139,6 +139,21 @@ void Mesh::draw(Shader& shader, const std::vector<Texture>& textures, const std:
     shader.setIVec4(controlsUniform, glm::ivec4(hasDiffuse, hasSpecular, hasNormal, hatchingMode));
 
     drawElements();
+}
+
+DrawFeatures Mesh::featuresOf(const std::vector<TonalArtMap>& tonalArtMaps) const
+{
+    DrawFeatures features;
+    features.diffuseMap = material.diffuseTexture != noTexture;
+    features.specularMap = material.specularTexture != noTexture;
+    features.normalMap = material.normalTexture != noTexture;
+    features.tonalArtMap = false;
+    if (features.diffuseMap) {
+        const TonalArtMap& tones = tonalArtMaps[material.tonalArtMap];
+        features.tonalArtMap = tones.id != 0 && tones.tones > 0;
+    }
+    features.pencil = hatchingMode != 0;
+    return features;
 }
 
 void Mesh::parkAbsentSamplers(const Shader& shader, int firstUnit) const

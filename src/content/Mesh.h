@@ -66,4 +66,6 @@ private:
     // the sampler of every absent map is moved to its own unit, with nothing
     // bound there (it samples as black; "controls" says not to use it).
     void parkAbsentSamplers(const Shader& shader, int firstUnit) const;
+    // What the material and the frame's hatching mode need of the program.
+    DrawFeatures featuresOf(const std::vector<TonalArtMap>& tonalArtMaps) const;
 };

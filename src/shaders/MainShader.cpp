@@ -28,13 +28,142 @@ float coneCosine(float degrees)
     return std::cos(degrees * degreesToRadians);
 }
 
+// Where the parts of a variant's key lie: lit spot lights from bit 0, lit
+// point lights from bit 8, the draw's needs above.
+constexpr unsigned spotBitsShift = 0;
+constexpr unsigned pointBitsShift = 8;
+constexpr unsigned lightBitsMask = 0xff;
+enum FeatureBit : unsigned {
+    diffuseMapBit = 1u << 16,
+    specularMapBit = 1u << 17,
+    normalMapBit = 1u << 18,
+    tonalArtMapBit = 1u << 19,
+    pencilBit = 1u << 20,
+};
+
+unsigned litLightsKeyOf(const LightManager& manager)
+{
+    unsigned key = 0;
+    for (std::size_t i = 0; i < manager.spotLights.size(); ++i)
+        if (manager.spotLights[i].isActive)
+            key |= 1u << (spotBitsShift + i);
+    for (std::size_t j = 0; j < manager.pointLights.size(); ++j)
+        if (manager.pointLights[j].isActive)
+            key |= 1u << (pointBitsShift + j);
+    return key;
+}
+
+unsigned featuresKeyOf(const DrawFeatures& features)
+{
+    return (features.diffuseMap ? diffuseMapBit : 0u) | (features.specularMap ? specularMapBit : 0u) |
+           (features.normalMap ? normalMapBit : 0u) |
+           (features.diffuseMap && features.tonalArtMap ? tonalArtMapBit : 0u) |
+           (features.pencil ? pencilBit : 0u);
+}
+
+std::string defineLine(const char* name, unsigned value)
+{
+    return std::string("#define ") + name + " " + std::to_string(value) + "\n";
+}
+
+// The preprocessor lines that make the scene program the variant of key.
+std::string variantDefinitions(unsigned key)
+{
+    return "#define SPECIALISED_DRAW\n" + defineLine("LIT_SPOT_LIGHTS", (key >> spotBitsShift) & lightBitsMask) +
+           defineLine("LIT_POINT_LIGHTS", (key >> pointBitsShift) & lightBitsMask) +
+           defineLine("DIFFUSE_MAP", (key & diffuseMapBit) != 0) +
+           defineLine("SPECULAR_MAP", (key & specularMapBit) != 0) +
+           defineLine("NORMAL_MAP", (key & normalMapBit) != 0) +
+           defineLine("TONAL_ART_MAP", (key & tonalArtMapBit) != 0) + defineLine("PENCIL", (key & pencilBit) != 0);
+}
+
+// Uniforms set per object before its meshes draw; a variant chosen by a
+// mesh must see them too.
+const char* const modelUniform = "model";
+const char* const alphaUniform = "alpha";
+
 } // namespace
 
 MainShader::MainShader(LightManager& manager)
-    : Shader("basicShader_vs.txt", "basicShader_fs.txt"), lightSlot(manager.registerConsumer())
+    : lightSlot(manager.registerConsumer())
 {
+    litLightsKey = litLightsKeyOf(manager);
+    currentKey = litLightsKey | featuresKeyOf(lastFeatures);
+    programId = variantFor(currentKey).program;
+}
+
+MainShader::Variant& MainShader::variantFor(unsigned key)
+{
+    auto found = variants.find(key);
+    if (found != variants.end())
+        return found->second;
+    const Shader built("basicShader_vs.txt", "basicShader_fs.txt", variantDefinitions(key));
+    Variant& variant = variants[key];
+    variant.program = built.programId;
+    programId = built.programId;
     // The shadow maps take the units the program was built for.
     parkMaterialSamplers(static_cast<int>(spotLightCount + pointLightCount));
+    return variant;
+}
+
+void MainShader::uploadLightUniforms(LightManager& manager, const Camera& camera)
+{
+    ++frame;
+    if (manager.consumerUpdateFlags[lightSlot]) {
+        ++lightValuesVersion;
+        manager.consumerUpdateFlags[lightSlot] = false;
+    }
+    frameLights = &manager;
+    viewProjection = camera.projection * camera.view;
+    viewPosition = camera.position;
+    litLightsKey = litLightsKeyOf(manager);
+    currentKey = litLightsKey | featuresKeyOf(lastFeatures);
+    bringUpToDate(variantFor(currentKey));
+}
+
+void MainShader::useFor(const DrawFeatures& features)
+{
+    lastFeatures = features;
+    const unsigned key = litLightsKey | featuresKeyOf(features);
+    const GLuint before = programId;
+    Variant& variant = variantFor(key);
+    currentKey = key;
+    if (variant.program != before)
+        carryObjectUniforms(before, variant.program);
+    bringUpToDate(variant);
+}
+
+void MainShader::carryObjectUniforms(GLuint from, GLuint to)
+{
+    glm::mat4 model(1.0f);
+    float alpha = 1.0f;
+    const GLint fromModel = glGetUniformLocation(from, modelUniform);
+    const GLint fromAlpha = glGetUniformLocation(from, alphaUniform);
+    if (fromModel >= 0)
+        glGetUniformfv(from, fromModel, &model[0][0]);
+    if (fromAlpha >= 0)
+        glGetUniformfv(from, fromAlpha, &alpha);
+    glProgramUniformMatrix4fv(to, glGetUniformLocation(to, modelUniform), 1, GL_FALSE, &model[0][0]);
+    glProgramUniform1f(to, glGetUniformLocation(to, alphaUniform), alpha);
+}
+
+void MainShader::bringUpToDate(Variant& variant)
+{
+    programId = variant.program;
+    use();
+    if (frameLights == nullptr)
+        return;
+    if (variant.lightValuesSent != lightValuesVersion) {
+        uploadAllLightValues(*frameLights);
+        setFloat("far_plane", pointShadowFarPlane);
+        variant.lightValuesSent = lightValuesVersion;
+    }
+    if (variant.frameSent != frame) {
+        bindDepthMapsAndSwitches(*frameLights);
+        setMat4("viewProjection", viewProjection);
+        setVec3("viewPos", viewPosition);
+        variant.frameSent = frame;
+    }
 }
 
 void MainShader::parkMaterialSamplers(int firstFreeUnit)
@@ -48,19 +177,6 @@ void MainShader::parkMaterialSamplers(int firstFreeUnit)
     for (const char* sampler : {"material.diffuse", "material.tonalArtMap", "material.specular", "material.normal",
                                 "material.height"})
         setInt(sampler, unit++);
-}
-
-void MainShader::uploadLightUniforms(LightManager& manager, const Camera& camera)
-{
-    use();
-    if (manager.consumerUpdateFlags[lightSlot]) {
-        uploadAllLightValues(manager);
-        setFloat("far_plane", pointShadowFarPlane);
-        manager.consumerUpdateFlags[lightSlot] = false;
-    }
-    bindDepthMapsAndSwitches(manager);
-    setMat4("viewProjection", camera.projection * camera.view);
-    setVec3("viewPos", camera.position);
 }
 
 void MainShader::uploadAllLightValues(const LightManager& manager)

@@ -20,3 +20,23 @@ void fillLightCounts(std::string& text)
     replacePlaceholder(text, spotLightCountPlaceholder, spotLightCount);
     replacePlaceholder(text, pointLightCountPlaceholder, pointLightCount);
 }
+
+void insertDefinitions(std::string& text, const std::string& definitions)
+{
+    if (definitions.empty())
+        return;
+    const std::string versionDirective = "#version";
+    const std::string::size_type version = text.find(versionDirective);
+    const bool versionFirst =
+        version != std::string::npos && text.find_first_not_of(" \t\r\n") == version;
+    if (!versionFirst) {
+        text.insert(0, definitions);
+        return;
+    }
+    const std::string::size_type lineEnd = text.find('\n', version);
+    if (lineEnd == std::string::npos) {
+        text += "\n" + definitions;
+        return;
+    }
+    text.insert(lineEnd + 1, definitions);
+}

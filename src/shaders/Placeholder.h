@@ -18,3 +18,7 @@ void replacePlaceholder(std::string& text, const std::string& placeholder, unsig
 
 // Fills both light-count placeholders (spot first, then point).
 void fillLightCounts(std::string& text);
+
+// Inserts definitions (preprocessor lines) after the "#version" line, which
+// must stay first; at the very start when the text has none.
+void insertDefinitions(std::string& text, const std::string& definitions);

@@ -62,10 +62,17 @@ void setUseProgramFunction(UseProgramFunction function)
 }
 
 Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile)
+    : Shader(vertexFile, fragmentFile, std::string())
+{
+}
+
+Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile, const std::string& definitions)
 {
     std::vector<std::string> texts = readShaderFiles({vertexFile, fragmentFile});
-    for (auto& text : texts)
+    for (auto& text : texts) {
         fillLightCounts(text);
+        insertDefinitions(text, definitions);
+    }
 
     GLuint vertex = compileStage(GL_VERTEX_SHADER, texts[0], "VERTEX");
     GLuint fragment = compileStage(GL_FRAGMENT_SHADER, texts[1], "FRAGMENT");
@@ -141,6 +148,11 @@ void Shader::use()
         return;
     currentProgram = programId;
     useProgramFunction(programId);
+}
+
+void Shader::useFor(const DrawFeatures&)
+{
+    use();
 }
 
 void Shader::setBool(const std::string& name, bool value) const

@@ -18,15 +18,36 @@ extern GLuint currentProgram;
 using UseProgramFunction = void (*)(GLuint program);
 void setUseProgramFunction(UseProgramFunction function);
 
+// What one draw of a mesh needs from the program: the maps its material
+// has and whether the frame is drawn in pencil. A program built in variants
+// picks the one that leaves out the rest.
+struct DrawFeatures {
+    bool diffuseMap = true;
+    bool specularMap = true;
+    bool normalMap = true;
+    bool tonalArtMap = true;
+    bool pencil = true;
+};
+
 class Shader {
 public:
     Shader(const std::string& vertexFile, const std::string& fragmentFile);
+    // definitions (preprocessor lines) go after the "#version" line of both
+    // stages.
+    Shader(const std::string& vertexFile, const std::string& fragmentFile, const std::string& definitions);
     // The geometry file comes last; captureVaryings records "T", "P", "V", "A"
     // interleaved for transform feedback.
     Shader(const std::string& vertexFile, const std::string& fragmentFile,
            const std::string& geometryFile, bool captureVaryings);
 
+    virtual ~Shader() = default;
+    Shader(const Shader&) = default;
+    Shader& operator=(const Shader&) = default;
+
     void use();
+    // Makes current the program for a draw with these needs; a single
+    // program serves every draw.
+    virtual void useFor(const DrawFeatures& features);
 
     void setBool(const std::string& name, bool value) const;
     void setInt(const std::string& name, int value) const;
@@ -39,6 +60,10 @@ public:
     void setMat4(const std::string& name, const glm::mat4& value) const;
 
     GLuint programId = 0;
+
+protected:
+    // No program yet: a derived class builds its own.
+    Shader() = default;
 
 private:
     void checkCompileErrors(GLuint object, const std::string& stage);
