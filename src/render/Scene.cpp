@@ -167,6 +167,7 @@ void Scene::renderContourPass()
     bindSampler(contourShader, "normalInformation", 1, GL_TEXTURE_2D_MULTISAMPLE, sceneTarget.colorTextures[2]);
     contourShader.setFloat("nearZ", camera->nearZ);
     contourShader.setFloat("farZ", camera->farZ);
+    contourShader.setInt("MSCount", msaaSamples);
     bindTarget(contourTarget);
     drawQuad();
 }
