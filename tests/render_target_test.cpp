@@ -2,6 +2,7 @@
 #include <glm/vec4.hpp>
 
 #include "app/Globals.h"
+#include "app/SampleCount.h"
 #include "render/RenderTarget.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
@@ -164,6 +165,59 @@ TEST_F(RenderTargets, SampleCountsTheDriverRefusesAreReportedOncePerTarget)
     EXPECT_EQ(output.text(), "ERROR - FRAMEBUFFER is not completed!\nERROR - FRAMEBUFFER is not completed!\n");
     while (glGetError() != GL_NO_ERROR) {
     }
+}
+
+TEST_F(RenderTargets, DriverOffersAtLeastOneSampleForEveryAttachmentKind)
+{
+    const std::vector<int> offered = largestMultisampleCounts();
+    ASSERT_EQ(offered.size(), 3u);  // colour texture, depth texture, depth renderbuffer
+    GLint anyFormat = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &anyFormat);
+    for (int samples : offered) {
+        EXPECT_GE(samples, 1);
+        EXPECT_LE(samples, anyFormat);
+    }
+    // llvmpipe: every kind of attachment takes 4 samples at most.
+    EXPECT_EQ(offered, (std::vector<int>{4, 4, 4}));
+}
+
+TEST_F(RenderTargets, ConfiguredCountsFittedToTheDriverGiveCompleteTargets)
+{
+    // The built-in default, one above the limit, the limit itself and the
+    // two counts that mean no multisampling.
+    for (int configured : {16, 5, 4, 1, 0}) {
+        msaaSamples = fitSampleCount(configured, largestMultisampleCounts()).samples;
+        StdoutCapture output;
+        RenderTarget scene(3, true, true);
+        RenderTarget contour(1, false, true);
+        EXPECT_EQ(output.text(), "") << "MSAA " << configured;
+        EXPECT_EQ(glCheckNamedFramebufferStatus(scene.fbo, GL_FRAMEBUFFER),
+                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE))
+            << "MSAA " << configured;
+        EXPECT_EQ(glCheckNamedFramebufferStatus(contour.fbo, GL_FRAMEBUFFER),
+                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE))
+            << "MSAA " << configured;
+        // The driver may round a count up, never down.
+        EXPECT_GE(textureLevelParameter(GL_TEXTURE_2D_MULTISAMPLE, scene.colorTextures[0], GL_TEXTURE_SAMPLES),
+                  msaaSamples)
+            << "MSAA " << configured;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RenderTargets, LargestSizeIsWithinEveryDriverLimit)
+{
+    const PixelSize largest = largestTargetSize();
+    GLint textureSide = 0;
+    GLint viewport[2] = {};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSide);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    EXPECT_GT(largest.width, 0);
+    EXPECT_GT(largest.height, 0);
+    EXPECT_LE(largest.width, std::min(textureSide, viewport[0]));
+    EXPECT_LE(largest.height, std::min(textureSide, viewport[1]));
+    // llvmpipe: 16384 in every limit.
+    EXPECT_EQ(largest, (PixelSize{16384, 16384}));
 }
 
 } // namespace
