@@ -1,5 +1,6 @@
 #include "render/RenderTarget.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include <glm/vec4.hpp>
@@ -13,6 +14,45 @@ const glm::vec4 targetClearColor{0.1f, 0.1f, 0.1f, 1.0f};
 // light shafts' image on top of the room, so anything but transparent black
 // would veil the frame until the first beam.
 const glm::vec4 creationClearColor{0.0f, 0.0f, 0.0f, 0.0f};
+
+// Formats of the attachments; the sample limits are asked for these.
+constexpr GLenum colorFormat = GL_RGBA;
+constexpr GLenum depthTextureFormat = GL_DEPTH_COMPONENT;
+constexpr GLenum depthRenderbufferFormat = GL_DEPTH_COMPONENT32;
+
+GLint integerLimit(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+// The most samples offered for one format, within the general limit of its
+// kind of attachment. The driver lists its counts largest first.
+int largestSampleCount(GLenum target, GLenum format, GLenum kindLimit)
+{
+    GLint countOfCounts = 0;
+    glGetInternalformativ(target, format, GL_NUM_SAMPLE_COUNTS, 1, &countOfCounts);
+    GLint largest = 0;
+    if (countOfCounts > 0)
+        glGetInternalformativ(target, format, GL_SAMPLES, 1, &largest);
+    return std::min(largest, integerLimit(kindLimit));
+}
+} // namespace
+
+std::vector<int> largestMultisampleCounts()
+{
+    return {largestSampleCount(GL_TEXTURE_2D_MULTISAMPLE, colorFormat, GL_MAX_COLOR_TEXTURE_SAMPLES),
+            largestSampleCount(GL_TEXTURE_2D_MULTISAMPLE, depthTextureFormat, GL_MAX_DEPTH_TEXTURE_SAMPLES),
+            largestSampleCount(GL_RENDERBUFFER, depthRenderbufferFormat, GL_MAX_SAMPLES)};
+}
+
+PixelSize largestTargetSize()
+{
+    GLint viewport[2] = {};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const int side = std::min(integerLimit(GL_MAX_TEXTURE_SIZE), integerLimit(GL_MAX_RENDERBUFFER_SIZE));
+    return {std::min(side, viewport[0]), std::min(side, viewport[1])};
 }
 
 RenderTarget::RenderTarget()
@@ -68,7 +108,8 @@ void RenderTarget::createColorTexture(GLuint texture, unsigned attachment, bool 
 {
     if (multisample) {
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
-        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, msaaSamples, GL_RGBA, targetWidth, targetHeight, GL_TRUE);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, msaaSamples, colorFormat, targetWidth, targetHeight,
+                                GL_TRUE);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + attachment, GL_TEXTURE_2D_MULTISAMPLE,
                                texture, 0);
@@ -89,7 +130,7 @@ void RenderTarget::createDepthTexture(bool multisample, int targetWidth, int tar
     glGenTextures(1, &depthTexture);
     if (multisample) {
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, depthTexture);
-        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, msaaSamples, GL_DEPTH_COMPONENT, targetWidth,
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, msaaSamples, depthTextureFormat, targetWidth,
                                 targetHeight, GL_TRUE);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D_MULTISAMPLE, depthTexture, 0);
@@ -114,8 +155,9 @@ void RenderTarget::createDepthRenderbuffer(int targetWidth, int targetHeight)
     glGenRenderbuffers(1, &renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
     if (multisampled)
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_DEPTH_COMPONENT32, targetWidth, targetHeight);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, depthRenderbufferFormat, targetWidth,
+                                         targetHeight);
     else
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32, targetWidth, targetHeight);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthRenderbufferFormat, targetWidth, targetHeight);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
 }

@@ -5,6 +5,15 @@
 #include <vector>
 
 #include "app/Gl.h"
+#include "app/WindowSize.h"
+
+// The most samples the driver offers for each kind of attachment a
+// multisampled target holds (colour texture, depth texture, depth
+// renderbuffer). Needs a current GL context.
+std::vector<int> largestMultisampleCounts();
+// The largest width and height a target can have: texture, renderbuffer and
+// viewport limits together. Needs a current GL context.
+PixelSize largestTargetSize();
 
 class RenderTarget {
 public:
