@@ -61,6 +61,13 @@ RenderTarget::RenderTarget()
     create(1, false, false, width, height);
 }
 
+RenderTarget::RenderTarget(int sizeDivisor)
+    : width((static_cast<int>(screenWidth) + sizeDivisor - 1) / sizeDivisor),
+      height((static_cast<int>(screenHeight) + sizeDivisor - 1) / sizeDivisor)
+{
+    create(1, false, false, width, height);
+}
+
 RenderTarget::RenderTarget(unsigned colorCount, bool withDepthTexture, bool multisample)
     : width(static_cast<int>(screenWidth)), height(static_cast<int>(screenHeight)), multisampled(multisample)
 {

@@ -22,6 +22,9 @@ public:
     // Colour textures (multisampled or not) and a depth texture, or a depth
     // renderbuffer when withDepthTexture is false.
     RenderTarget(unsigned colorCount, bool withDepthTexture, bool multisample);
+    // One single-sample colour texture and a depth renderbuffer at the
+    // start-up size divided by sizeDivisor (rounded up).
+    explicit RenderTarget(int sizeDivisor);
 
     // Builds the framebuffer; prints one line when it is not complete.
     void create(unsigned colorCount, bool withDepthTexture, bool multisample, int targetWidth, int targetHeight);

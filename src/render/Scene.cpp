@@ -21,6 +21,7 @@ constexpr int litImageUnit = 0;
 constexpr int hatchedImageUnit = 1;
 constexpr int volumetricUnit = 2;
 constexpr int contourUnit = 3;
+constexpr int sceneDepthUnit = 4;
 
 void bindTarget(const RenderTarget& target)
 {
@@ -96,6 +97,10 @@ bool Scene::anySpotLightLit() const
 void Scene::render()
 {
     hatchingMode = hatchingModeFor(shownHatchingBlend());
+    // The passes draw at their targets' sizes; the combine pass draws into
+    // the window's viewport as the frame loop set it.
+    GLint windowViewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, windowViewport);
 
     // Lit colour, hatched colour, normals and depth of everything visible.
     renderScenePass();
@@ -111,6 +116,7 @@ void Scene::render()
     if (shownContourBlend() > 0.0f)
         renderContourPass();
     // Always: resolve and mix the layers into the window.
+    glViewport(windowViewport[0], windowViewport[1], windowViewport[2], windowViewport[3]);
     renderCombinePass();
     glEnable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -142,6 +148,7 @@ void Scene::renderVolumetricPasses()
     {
         const PassScope timing(passNames::volumetric);
         volumetricLighting->prepare(*lightManager, *camera, sceneTarget.depthTexture);
+        volumetricLighting->shader.setInt("resolutionDivisor", volumetricDivisor);
         bindTarget(volumetricTarget);
         drawQuad();
     }
@@ -184,6 +191,8 @@ void Scene::renderCombinePass()
                 horizontalBlurTarget.colorTextures[0]);
     bindSampler(combineShader, "contourMask", contourUnit, GL_TEXTURE_2D_MULTISAMPLE,
                 contourTarget.colorTextures[0]);
+    bindSampler(combineShader, "sceneDepth", sceneDepthUnit, GL_TEXTURE_2D_MULTISAMPLE, sceneTarget.depthTexture);
+    combineShader.setInt("volumetricDivisor", volumetricDivisor);
     combineShader.setFloat("blendMainTexture", shownHatchingBlend());
     combineShader.setFloat("contourBlend", shownContourBlend());
     combineShader.setInt("MSCount", msaaSamples);

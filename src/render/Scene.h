@@ -51,9 +51,12 @@ public:
     // Lit colour, hatched colour and view normals with depth, multisampled.
     RenderTarget sceneTarget{3, true, true};
     RenderTarget contourTarget{1, false, true};
-    RenderTarget volumetricTarget;
-    RenderTarget verticalBlurTarget;
-    RenderTarget horizontalBlurTarget;
+    // The glow in the air is smooth: it is marched and blurred at a reduced
+    // size, and the combine pass scales it up along the scene's depth.
+    static constexpr int volumetricDivisor = 2;
+    RenderTarget volumetricTarget{volumetricDivisor};
+    RenderTarget verticalBlurTarget{volumetricDivisor};
+    RenderTarget horizontalBlurTarget{volumetricDivisor};
     std::unique_ptr<VolumetricLighting> volumetricLighting;
     Shader blurShader{"base_vs.txt", "simple_blur_fs.txt"};
     Shader combineShader{"base_vs.txt", "2tex_combine_fs.txt"};
