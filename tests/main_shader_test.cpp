@@ -1,9 +1,12 @@
 // MainShader against the real driver: consumer registration, and the light
 // uniforms that uploadLightUniforms leaves in a real program (read back with
 // glGetUniform*), the depth maps bound to units 0 ... light count - 1, and
-// the flag cycle that sends the full set only after lights changed. The scene
-// program here is a small stand-in that declares the same light uniforms and
-// uses all of them; the lights' setPosition is checked against it too.
+// the flag cycle that sends the full set only after lights changed, and the
+// variants per draw: each made current with the frame's light values and
+// the object's uniforms. The scene program here is a small stand-in that
+// declares the same light uniforms and uses all of them; the lights'
+// setPosition is checked against it too. The shipped program is checked for
+// what its variants leave out.
 
 #include <cmath>
 #include <memory>
@@ -25,7 +28,8 @@ namespace {
 const char* const sceneVertexSource = R"(#version 440 core
 layout (location = 0) in vec3 position;
 uniform mat4 viewProjection;
-void main() { gl_Position = viewProjection * vec4(position, 1.0); }
+uniform mat4 model;
+void main() { gl_Position = viewProjection * model * vec4(position, 1.0); }
 )";
 
 // Declares the light interface with the light-count placeholders and folds
@@ -46,10 +50,11 @@ uniform samplerCube pointLightsDepthMaps[**%%POINT_LIGHT_COUNT%%**];
 uniform mat4 lightSpaceMatrix[**%%SPOT_LIGHT_COUNT%%**];
 uniform float far_plane;
 uniform vec3 viewPos;
+uniform float alpha;
 out vec4 colour;
 void main()
 {
-    vec4 sum = vec4(viewPos, far_plane);
+    vec4 sum = vec4(viewPos, far_plane + alpha);
     for (int i = 0; i < **%%SPOT_LIGHT_COUNT%%**; ++i) {
         SpotLight s = spotLights[i];
         sum.xyz += s.direction + s.energy + s.position;
@@ -270,6 +275,103 @@ TEST_F(MainShaderTest, LightSetPositionSendsToTheGivenProgram)
     EXPECT_EQ(spot.particles->innerCos, innerBefore);
 }
 
+// Needs that pick different variants.
+DrawFeatures drawnWithAllMaps()
+{
+    return DrawFeatures{};
+}
+
+DrawFeatures litWithoutMaps()
+{
+    DrawFeatures features;
+    features.diffuseMap = false;
+    features.specularMap = false;
+    features.normalMap = false;
+    features.tonalArtMap = false;
+    features.pencil = false;
+    return features;
+}
+
+TEST_F(MainShaderTest, EachNeedGetsItsOwnVariantOnce)
+{
+    shader->uploadLightUniforms(*manager, *camera);
+    shader->useFor(drawnWithAllMaps());
+    const GLuint drawn = shader->programId;
+    shader->useFor(litWithoutMaps());
+    const GLuint lit = shader->programId;
+    EXPECT_NE(drawn, lit);
+    EXPECT_EQ(currentProgram, lit);
+    const std::size_t built = shader->variantCount();
+    shader->useFor(drawnWithAllMaps());
+    EXPECT_EQ(shader->programId, drawn);
+    EXPECT_EQ(currentProgram, drawn);
+    EXPECT_EQ(shader->variantCount(), built) << "a variant is built once";
+
+    // Another set of lit lights is another variant.
+    manager->pointLights[0].isActive = false;
+    shader->uploadLightUniforms(*manager, *camera);
+    shader->useFor(drawnWithAllMaps());
+    EXPECT_NE(shader->programId, drawn);
+}
+
+TEST_F(MainShaderTest, AVariantFirstUsedMidFrameHasTheFramesUniforms)
+{
+    manager->pointLights[1].isActive = false;
+    camera->position = {-4.0f, 5.0f, 6.0f};
+    shader->useFor(drawnWithAllMaps());
+    shader->uploadLightUniforms(*manager, *camera);
+    shader->useFor(litWithoutMaps());  // built now, after the upload
+
+    EXPECT_EQ(uniformVec3("spotLights[0].energy"), glm::vec3(1.0f));
+    EXPECT_EQ(uniformVec3("pointLights[1].position"), manager->pointLights[1].parameters.position);
+    EXPECT_EQ(uniformFloat("far_plane"), 100.0f);
+    EXPECT_EQ(uniformInt("pointLightsDepthMaps[1]"), 2);
+    EXPECT_EQ(uniformInt("pointLights[0].isActive"), 1);
+    EXPECT_EQ(uniformInt("pointLights[1].isActive"), 0);
+    EXPECT_EQ(uniformVec3("viewPos"), glm::vec3(-4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(uniformMat4("viewProjection"), camera->projection * camera->view);
+}
+
+TEST_F(MainShaderTest, LightChangesReachEveryVariantOnlyAfterTheFlag)
+{
+    shader->uploadLightUniforms(*manager, *camera);
+    shader->useFor(litWithoutMaps());
+    const GLuint lit = shader->programId;
+    shader->useFor(drawnWithAllMaps());
+
+    // A mark left in the lit variant survives frames without light changes.
+    const glm::vec3 marker(0.25f, 0.5f, 0.75f);
+    glProgramUniform3fv(lit, glGetUniformLocation(lit, "spotLights[0].energy"), 1, glm::value_ptr(marker));
+    shader->uploadLightUniforms(*manager, *camera);
+    shader->useFor(litWithoutMaps());
+    EXPECT_EQ(uniformVec3("spotLights[0].energy"), marker);
+
+    // After a change every variant gets the new values when next used.
+    shader->useFor(drawnWithAllMaps());
+    manager->spotLights[0].parameters.energy = glm::vec3(2.0f);
+    manager->invalidateUniforms();
+    shader->uploadLightUniforms(*manager, *camera);
+    EXPECT_EQ(uniformVec3("spotLights[0].energy"), glm::vec3(2.0f));
+    shader->useFor(litWithoutMaps());
+    EXPECT_EQ(shader->programId, lit);
+    EXPECT_EQ(uniformVec3("spotLights[0].energy"), glm::vec3(2.0f));
+}
+
+TEST_F(MainShaderTest, ObjectUniformsGoAlongToTheVariantOfAMesh)
+{
+    shader->uploadLightUniforms(*manager, *camera);
+    shader->useFor(litWithoutMaps());
+    shader->useFor(drawnWithAllMaps());
+    // An object sets its transform and opacity, then its meshes draw.
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 2.0f, 3.0f));
+    shader->use();
+    shader->setMat4("model", model);
+    shader->setFloat("alpha", 0.4f);
+    shader->useFor(litWithoutMaps());
+    EXPECT_EQ(uniformMat4("model"), model);
+    EXPECT_EQ(uniformFloat("alpha"), 0.4f);
+}
+
 } // namespace
 
 namespace {
@@ -301,6 +403,63 @@ TEST(MainShaderSamplers, MaterialSamplersStartPastTheShadowMaps)
     char log[1024] = {};
     glGetProgramInfoLog(shader.programId, sizeof(log), nullptr, log);
     EXPECT_EQ(valid, GL_TRUE) << log;
+}
+
+} // namespace
+
+namespace {
+
+// Whether the program reads the uniform at all (the linker drops unread ones).
+bool reads(GLuint program, const char* uniform)
+{
+    return glGetUniformLocation(program, uniform) >= 0;
+}
+
+TEST(MainShaderVariants, LeaveOutUnlitLightsAndUnusedHatching)
+{
+    ASSERT_NE(sharedGlWindow(), nullptr);
+    // The shipped scene program, with the light counts it is built for.
+    LightManager manager;
+    manager.addSpotLight(LightParameters({0.0f, 10.0f, 0.0f}, {1.0f, 1.0f, 1.0f}));
+    manager.addPointLight(LightParameters({1.0f, 2.0f, 0.0f}, {1.0f, 0.9f, 0.9f}));
+    manager.addPointLight(LightParameters({-1.0f, 2.0f, 0.0f}, {1.0f, 0.9f, 0.9f}));
+    Camera camera(16.0f / 9.0f, 0.1f, 120.0f);
+    DrawFeatures litOnly;
+    litOnly.pencil = false;
+    DrawFeatures procedural;
+    procedural.tonalArtMap = false;
+
+    GLuint oneLanternDrawn = 0;
+    GLuint oneLanternLit = 0;
+    GLuint oneLanternProcedural = 0;
+    GLuint spotAndLanternLit = 0;
+    {
+        StdoutCapture capture;
+        MainShader shader(manager);
+        manager.spotLights[0].isActive = false;
+        manager.pointLights[1].isActive = false;
+        shader.uploadLightUniforms(manager, camera);
+        shader.useFor(DrawFeatures{});
+        oneLanternDrawn = shader.programId;
+        shader.useFor(litOnly);
+        oneLanternLit = shader.programId;
+        shader.useFor(procedural);
+        oneLanternProcedural = shader.programId;
+        manager.spotLights[0].isActive = true;
+        shader.uploadLightUniforms(manager, camera);
+        shader.useFor(litOnly);
+        spotAndLanternLit = shader.programId;
+        ASSERT_EQ(capture.text(), "") << "every variant builds";
+    }
+
+    EXPECT_TRUE(reads(oneLanternDrawn, "pointLights[0].energy"));
+    EXPECT_FALSE(reads(oneLanternDrawn, "pointLights[1].energy"));
+    EXPECT_FALSE(reads(oneLanternDrawn, "spotLights[0].energy"));
+    EXPECT_TRUE(reads(spotAndLanternLit, "spotLights[0].energy"));
+    // The tone count serves the tonal art map's strokes alone.
+    EXPECT_TRUE(reads(oneLanternDrawn, "nrTones"));
+    EXPECT_FALSE(reads(oneLanternLit, "nrTones"));
+    EXPECT_FALSE(reads(oneLanternProcedural, "nrTones"));
 }
 
 } // namespace

@@ -44,6 +44,41 @@ TEST(ReplacePlaceholder, ContinuesAfterInsertedNumber)
     EXPECT_EQ(growing, "12341234");
 }
 
+struct DefinitionCase {
+    const char* name;
+    std::string source;
+    std::string result;
+};
+
+class DefinitionInsertion : public ::testing::TestWithParam<DefinitionCase> {};
+
+TEST_P(DefinitionInsertion, GoesRightAfterTheVersionLine)
+{
+    std::string text = GetParam().source;
+    insertDefinitions(text, "#define A 1\n");
+    EXPECT_EQ(text, GetParam().result);
+}
+
+const DefinitionCase definitionCases[] = {
+    {"AfterVersion", "#version 440 core\nvoid main() {}", "#version 440 core\n#define A 1\nvoid main() {}"},
+    {"VersionAfterBlankLines", "\n  #version 440 core\nx", "\n  #version 440 core\n#define A 1\nx"},
+    {"VersionAlone", "#version 440 core", "#version 440 core\n#define A 1\n"},
+    {"NoVersion", "void main() {}", "#define A 1\nvoid main() {}"},
+    // A "#version" inside a comment after code is not the directive.
+    {"VersionInCommentLater", "int x;\n// #version\n", "#define A 1\nint x;\n// #version\n"},
+    {"Empty", "", "#define A 1\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DefinitionInsertion, ::testing::ValuesIn(definitionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DefinitionInsertion, NothingToInsertLeavesTheText)
+{
+    std::string text = "#version 440 core\nx";
+    insertDefinitions(text, "");
+    EXPECT_EQ(text, "#version 440 core\nx");
+}
+
 TEST(ReplacePlaceholder, WritesPlainDecimal)
 {
     std::string text = "[N]";

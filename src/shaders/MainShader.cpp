@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/Gl.h"
 #include "camera/Camera.h"
@@ -87,6 +88,9 @@ const char* const alphaUniform = "alpha";
 MainShader::MainShader(LightManager& manager)
     : lightSlot(manager.registerConsumer())
 {
+    const std::vector<std::string> texts = readSources({"basicShader_vs.txt", "basicShader_fs.txt"});
+    vertexText = texts[0];
+    fragmentText = texts[1];
     litLightsKey = litLightsKeyOf(manager);
     currentKey = litLightsKey | featuresKeyOf(lastFeatures);
     programId = variantFor(currentKey).program;
@@ -97,7 +101,12 @@ MainShader::Variant& MainShader::variantFor(unsigned key)
     auto found = variants.find(key);
     if (found != variants.end())
         return found->second;
-    const Shader built("basicShader_vs.txt", "basicShader_fs.txt", variantDefinitions(key));
+    const std::string definitions = variantDefinitions(key);
+    std::string vertex = vertexText;
+    std::string fragment = fragmentText;
+    insertDefinitions(vertex, definitions);
+    insertDefinitions(fragment, definitions);
+    const Shader built = fromSources(vertex, fragment);
     Variant& variant = variants[key];
     variant.program = built.programId;
     programId = built.programId;

@@ -8,6 +8,7 @@
 // uniforms when it is made current after lights changed, and the per-frame
 // part (depth-map bindings, on/off flags, camera) once per frame it is used.
 
+#include <string>
 #include <unordered_map>
 
 #include "shaders/Shader.h"
@@ -54,6 +55,10 @@ private:
     void uploadAllLightValues(const LightManager& manager);
     void bindDepthMapsAndSwitches(const LightManager& manager);
 
+    // The program's texts as read at construction; each variant adds its
+    // definitions to them.
+    std::string vertexText;
+    std::string fragmentText;
     std::unordered_map<unsigned, Variant> variants;
     unsigned currentKey = 0;
     unsigned litLightsKey = 0;

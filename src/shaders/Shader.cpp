@@ -62,20 +62,30 @@ void setUseProgramFunction(UseProgramFunction function)
 }
 
 Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile)
-    : Shader(vertexFile, fragmentFile, std::string())
 {
+    const std::vector<std::string> texts = readSources({vertexFile, fragmentFile});
+    linkVertexAndFragment(texts[0], texts[1]);
 }
 
-Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile, const std::string& definitions)
+std::vector<std::string> Shader::readSources(const std::vector<std::string>& files)
 {
-    std::vector<std::string> texts = readShaderFiles({vertexFile, fragmentFile});
-    for (auto& text : texts) {
+    std::vector<std::string> texts = readShaderFiles(files);
+    for (auto& text : texts)
         fillLightCounts(text);
-        insertDefinitions(text, definitions);
-    }
+    return texts;
+}
 
-    GLuint vertex = compileStage(GL_VERTEX_SHADER, texts[0], "VERTEX");
-    GLuint fragment = compileStage(GL_FRAGMENT_SHADER, texts[1], "FRAGMENT");
+Shader Shader::fromSources(const std::string& vertexText, const std::string& fragmentText)
+{
+    Shader shader;
+    shader.linkVertexAndFragment(vertexText, fragmentText);
+    return shader;
+}
+
+void Shader::linkVertexAndFragment(const std::string& vertexText, const std::string& fragmentText)
+{
+    GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexText, "VERTEX");
+    GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentText, "FRAGMENT");
 
     programId = glCreateProgram();
     glAttachShader(programId, vertex);

@@ -5,6 +5,7 @@
 // program is never deleted.
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -32,13 +33,16 @@ struct DrawFeatures {
 class Shader {
 public:
     Shader(const std::string& vertexFile, const std::string& fragmentFile);
-    // definitions (preprocessor lines) go after the "#version" line of both
-    // stages.
-    Shader(const std::string& vertexFile, const std::string& fragmentFile, const std::string& definitions);
     // The geometry file comes last; captureVaryings records "T", "P", "V", "A"
     // interleaved for transform feedback.
     Shader(const std::string& vertexFile, const std::string& fragmentFile,
            const std::string& geometryFile, bool captureVaryings);
+
+    // The texts of the named files under shaderDirectory with the light
+    // counts filled in; all empty (and one message) when one cannot be read.
+    static std::vector<std::string> readSources(const std::vector<std::string>& files);
+    // A program from vertex and fragment texts as readSources gives them.
+    static Shader fromSources(const std::string& vertexText, const std::string& fragmentText);
 
     virtual ~Shader() = default;
     Shader(const Shader&) = default;
@@ -66,6 +70,7 @@ protected:
     Shader() = default;
 
 private:
+    void linkVertexAndFragment(const std::string& vertexText, const std::string& fragmentText);
     void checkCompileErrors(GLuint object, const std::string& stage);
     GLuint compileStage(GLenum type, const std::string& source, const std::string& stage);
 };
