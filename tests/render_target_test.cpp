@@ -124,19 +124,25 @@ TEST_F(RenderTargets, DefaultTargetIsSingleSampleLinearAndClamped)
               static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
 }
 
-TEST_F(RenderTargets, StartsClearedToTheClearColour)
+TEST_F(RenderTargets, StartsTransparentBlackSoAPassThatHasNotRunShowsNothing)
 {
-    // The combine pass samples the blur target before the first beam: it
-    // must hold the cleared image, not whatever the allocation held.
+    // The combine pass adds the blur target's image before the first beam:
+    // it must hold nothing that shows (not the grey clear colour, which
+    // veiled the whole opening, nor whatever the allocation held).
     RenderTarget target;
     std::vector<GLubyte> pixels(targetWidth * targetHeight * 4, 0xab);
     glBindTexture(GL_TEXTURE_2D, target.colorTextures[0]);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        ASSERT_EQ(pixels[i], 26) << "texel " << i / 4;  // 0.1 in 8 bits
-        ASSERT_EQ(pixels[i + 3], 255) << "texel " << i / 4;
+        ASSERT_EQ(pixels[i], 0) << "texel " << i / 4;
+        ASSERT_EQ(pixels[i + 3], 0) << "texel " << i / 4;
     }
+    // Later clears of the frame still use the clear colour.
+    GLfloat clearColour[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    EXPECT_FLOAT_EQ(clearColour[0], 0.1f);
+    EXPECT_FLOAT_EQ(clearColour[3], 1.0f);
 }
 
 TEST_F(RenderTargets, SingleSampleDepthTextureClampsToAWhiteBorder)
