@@ -2,6 +2,7 @@
 
 #include "app/Gl.h"
 #include "app/ShowTransport.h"
+#include "shaders/ShaderReload.h"
 
 ViewerControls* activeViewerControls = nullptr;
 
@@ -17,6 +18,9 @@ bool ViewerControls::handleKeyPress(int key)
     case GLFW_KEY_RIGHT:
         pendingJump_ += seekStep;
         return true;
+    case GLFW_KEY_F5:
+        reloadPending_ = true;
+        return true;
     case GLFW_KEY_HOME:
         restartPending_ = true;
         pendingJump_ = 0.0;
@@ -29,6 +33,11 @@ bool ViewerControls::handleKeyPress(int key)
 bool ViewerControls::applyPending()
 {
     bool tookTime = false;
+    if (reloadPending_) {
+        reloadAllShaders();
+        reloadPending_ = false;
+        tookTime = true;
+    }
     if (restartPending_) {
         transport_.restart();
         restartPending_ = false;

@@ -1,8 +1,8 @@
 #pragma once
 // The viewer's keys for watching and for look development: P pause, Left and
-// Right jump 5 s, Home restart. The key callback only records a jump; the
-// frame loop runs it between frames, so the time a replay takes is not
-// counted as show time.
+// Right jump 5 s, Home restart, F5 rebuild the shaders from their files.
+// The key callback only records a jump or a rebuild; the frame loop runs it
+// between frames, so the time it takes is not counted as show time.
 
 class ShowTransport;
 
@@ -26,6 +26,7 @@ private:
     ShowTransport& transport_;
     double pendingJump_ = 0.0;
     bool restartPending_ = false;
+    bool reloadPending_ = false;
 };
 
 // The controls of the running viewer; null in tools that have none.

@@ -88,7 +88,7 @@ distance_from_path() {  # t
 show_time_of() { sed -E 's/.* ([0-9]+\.[0-9]+)$/\1/' <<<"$1"; }
 near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= t) }'; }
 
-SDL_AUDIODRIVER=dummy "$program" --start 40 --size 320x180 --samples 1 --windowed >"$log" 2>&1 &
+MESA_DEBUG=1 SDL_AUDIODRIVER=dummy "$program" --start 40 --size 320x180 --samples 1 --windowed >"$log" 2>&1 &
 pid=$!
 wait_for_line "^Loading assets finished" 120 || fail "no loading lines"
 wait_for_line "^Show time: 40\.000$" 120 || fail "no 'Show time: 40.000' line after --start 40"
@@ -126,6 +126,34 @@ near "$offset" 0 0.01 || fail "after Left the camera is $offset from the path at
 # Home: the show from the start, still paused.
 home="$(show_time_of "$(key_and_line Home '^Show time: ')")"
 [[ "$home" == "0.000" ]] || fail "Home went to $home"
+
+# --- F5: shaders rebuilt from their files ----------------------------------
+# Still paused, so the frame holds still between screenshots.
+shot() {  # file
+  sleep 1
+  import -window "$window" "$1" 2>/dev/null || fail "no screenshot of the window"
+}
+differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print int($1) }'; }
+shot before.png
+shot still.png
+[[ "$(differing_pixels before.png still.png)" -eq 0 ]] || fail "the paused frame changes by itself"
+combine="assets/shaders/2tex_combine_fs.txt"
+# The combine pass ends painting everything pure red.
+sed -i '$ s/^}$/    fragColor = vec4(1.0, 0.0, 0.0, 1.0);\n}/' "$combine"
+key_and_line F5 '^Shaders reloaded: ' | grep -qE ' 0 kept' || fail "F5 kept a program after a valid edit"
+shot edited.png
+changed="$(differing_pixels before.png edited.png)"
+(( changed > 320 * 180 / 2 )) || fail "F5 after an edit changed only $changed pixels"
+red="$(convert edited.png -format '%[fx:mean.r] %[fx:mean.g]' info:)"
+awk -v r="${red% *}" -v g="${red#* }" 'BEGIN { exit !(r > 0.9 && g < 0.1) }' || fail "the edited frame is not red: $red"
+# A broken file: the compiler's message with the file's name, and the
+# picture of the last program that built.
+echo "this line is not GLSL" >> "$combine"
+key_and_line F5 '^Shaders reloaded: ' | grep -qE ' 1 kept' || fail "F5 did not keep the broken program"
+grep -qE "^assets/shaders/2tex_combine_fs\.txt: .*(error|ERROR)" "$log" || fail "no compiler message naming the file"
+shot broken.png
+[[ "$(differing_pixels edited.png broken.png)" -eq 0 ]] || fail "the picture changed after a failed rebuild"
+grep -q "Mesa: User error" "$log" && fail "GL errors during the rebuilds"
 
 # P again: the show plays on from there.
 key_and_line p '^Playing at show time 0\.000$' >/dev/null
