@@ -19,6 +19,7 @@
 #include "camera/Camera.h"
 #include "lights/LightManager.h"
 #include "shaders/MainShader.h"
+#include "shaders/ShaderReload.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
 #include "support/TempDir.h"
@@ -355,6 +356,31 @@ TEST_F(MainShaderTest, LightChangesReachEveryVariantOnlyAfterTheFlag)
     shader->useFor(litWithoutMaps());
     EXPECT_EQ(shader->programId, lit);
     EXPECT_EQ(uniformVec3("spotLights[0].energy"), glm::vec3(2.0f));
+}
+
+TEST_F(MainShaderTest, ShaderReloadRebuildsTheVariantsFromTheFiles)
+{
+    shader->uploadLightUniforms(*manager, *camera);
+    shader->useFor(litWithoutMaps());
+    shader->useFor(drawnWithAllMaps());
+    // A uniform only the edited text has tells which text a program came from.
+    std::string edited = sceneFragmentSource;
+    const std::string sumLine = "vec4 sum = vec4(viewPos, far_plane + alpha);";
+    edited.replace(edited.find(sumLine), sumLine.size(), "vec4 sum = vec4(viewPos, far_plane + alpha + reloadMark);");
+    edited.replace(edited.find("out vec4 colour;"), 16, "uniform float reloadMark;\nout vec4 colour;");
+    folder.write("assets/shaders/basicShader_fs.txt", edited);
+    {
+        WorkingDirectory inFolder(folder.path());
+        StdoutCapture capture;  // the other programs' files are not in the folder
+        reloadAllShaders();
+        shader->uploadLightUniforms(*manager, *camera);
+    }
+    EXPECT_GE(location("reloadMark"), 0);
+    EXPECT_EQ(uniformVec3("spotLights[0].energy"), glm::vec3(1.0f));
+    shader->useFor(litWithoutMaps());
+    EXPECT_GE(location("reloadMark"), 0) << "every variant is built from the new text";
+    EXPECT_EQ(uniformVec3("spotLights[0].energy"), glm::vec3(1.0f));
+    EXPECT_EQ(uniformMat4("viewProjection"), camera->projection * camera->view);
 }
 
 TEST_F(MainShaderTest, ObjectUniformsGoAlongToTheVariantOfAMesh)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/BrightnessOverlay.h"
+#include "app/CommandLine.h"
 #include "app/SoundEngine.h"
 #include "camera/Camera.h"
 #include "content/ModelReadAhead.h"
@@ -37,5 +38,8 @@ void startMusic(Demo& demo);
 // One frame with the given time step: camera, scene, clear, render, overlay.
 // Swapping and event polling are left to the caller.
 void runFrame(Demo& demo, float frameDeltaTime);
+// The same with the show advancing by showStep (zero while paused) while
+// free flight moves with the frame's time.
+void runFrame(Demo& demo, float frameDeltaTime, float showStep);
 // The whole program; returns the process exit code.
-int runDemo();
+int runDemo(const ViewerOptions& options = {});

@@ -1,10 +1,28 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/HugePageRelaunch.h"
 
-// The demo ignores its command-line arguments; they only pass through the
-// relaunch unchanged.
-int main(int, char** argv)
+namespace {
+constexpr int exitUsage = 2;
+}
+
+int main(int argc, char** argv)
 {
+    // Refused before anything else happens: no window, no relaunch.
+    const ViewerCommandLine commandLine = parseViewerCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!commandLine.ok()) {
+        std::fprintf(stderr, "ombral: %s (see ombral --help)\n", commandLine.error.c_str());
+        return exitUsage;
+    }
+    if (commandLine.helpRequested) {
+        std::fputs(commandLine.helpText.c_str(), stdout);
+        return 0;
+    }
+    // The arguments pass through the relaunch unchanged.
     relaunchWithHugePageMalloc(argv);
-    return runDemo();
+    return runDemo(commandLine.options);
 }

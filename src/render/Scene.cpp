@@ -58,19 +58,22 @@ void Scene::update()
     // Before the lights advance: a light changed now gets its map next frame.
     lightManager->renderShadowMaps(objects);
 
-    updateAccumulator += deltaTime;
+    advanceShow(deltaTime);
+    mainShader->uploadLightUniforms(*lightManager, *camera);
+}
+
+void Scene::advanceShow(float step)
+{
+    updateAccumulator += step;
     if (!(updateAccumulator < updateInterval)) {
         animate(updateAccumulator);
         updateAccumulator = 0.0f;
     }
 
     // The dust drifts with the frame time, whether or not a step ran.
-    {
-        const PassScope timing(passNames::particles);
-        for (SpotLight& light : lightManager->spotLights)
-            light.particles->update(deltaTime);
-    }
-    mainShader->uploadLightUniforms(*lightManager, *camera);
+    const PassScope timing(passNames::particles);
+    for (SpotLight& light : lightManager->spotLights)
+        light.particles->update(step);
 }
 
 void Scene::animate(float timeStep)

@@ -33,6 +33,10 @@ public:
     // Shadow maps of changed lights, one animation step when enough time
     // has gathered, the dust, and the scene program's light uniforms.
     void update();
+    // The show's own state by `step` seconds: the animation step when enough
+    // time has gathered, and the dust. No shadow maps, no uniforms: update()
+    // does both around it, and a replay leaves them to the next frame.
+    void advanceShow(float step);
     // The frame's passes, ending on the default framebuffer.
     void render();
 

@@ -88,11 +88,30 @@ const char* const alphaUniform = "alpha";
 MainShader::MainShader(LightManager& manager)
     : lightSlot(manager.registerConsumer())
 {
-    const std::vector<std::string> texts = readSources({"basicShader_vs.txt", "basicShader_fs.txt"});
+    sourceFiles = {"basicShader_vs.txt", "basicShader_fs.txt"};
+    const std::vector<std::string> texts = readSources(sourceFiles);
     vertexText = texts[0];
     fragmentText = texts[1];
     litLightsKey = litLightsKeyOf(manager);
     currentKey = litLightsKey | featuresKeyOf(lastFeatures);
+    programId = variantFor(currentKey).program;
+}
+
+void MainShader::followReload()
+{
+    const auto current = variants.find(currentKey);
+    if (current == variants.end() || current->second.program == programId)
+        return;
+    // The reload deleted the current variant's program and made programId
+    // the files' program without definitions, which no draw uses.
+    for (const auto& [key, variant] : variants)
+        if (key != currentKey)
+            glDeleteProgram(variant.program);
+    glDeleteProgram(programId);
+    variants.clear();
+    const std::vector<std::string> texts = readSources(sourceFiles);
+    vertexText = texts[0];
+    fragmentText = texts[1];
     programId = variantFor(currentKey).program;
 }
 
@@ -117,6 +136,7 @@ MainShader::Variant& MainShader::variantFor(unsigned key)
 
 void MainShader::uploadLightUniforms(LightManager& manager, const Camera& camera)
 {
+    followReload();
     ++frame;
     if (manager.consumerUpdateFlags[lightSlot]) {
         ++lightValuesVersion;
@@ -132,6 +152,7 @@ void MainShader::uploadLightUniforms(LightManager& manager, const Camera& camera
 
 void MainShader::useFor(const DrawFeatures& features)
 {
+    followReload();
     lastFeatures = features;
     const unsigned key = litLightsKey | featuresKeyOf(features);
     const GLuint before = programId;

@@ -7,6 +7,9 @@
 // manager as one light consumer: a variant receives the full set of light
 // uniforms when it is made current after lights changed, and the per-frame
 // part (depth-map bindings, on/off flags, camera) once per frame it is used.
+// The shader reload (F5) rebuilds the generic program from the files; the
+// scene program then drops its variants and builds them again from the new
+// texts.
 
 #include <string>
 #include <unordered_map>
@@ -48,6 +51,7 @@ private:
         unsigned frameSent = 0;        // frame whose per-frame part was sent
     };
 
+    void followReload();
     Variant& variantFor(unsigned key);
     void bringUpToDate(Variant& variant);
     void carryObjectUniforms(GLuint from, GLuint to);

@@ -9,18 +9,19 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "shaders/Placeholder.h"
+#include "shaders/ShaderReload.h"
 
 const std::string shaderDirectory = "assets/shaders/";
 GLuint currentProgram = 0;
+
+// The transform-feedback outputs of the particle update program, in the
+// order they are written interleaved into one buffer.
+const char* const feedbackVaryings[4] = {"T", "P", "V", "A"};
 
 namespace {
 
 // Size of the buffer the driver's info log is copied into.
 constexpr GLsizei infoLogCapacity = 1024;
-
-// The transform-feedback outputs of the particle update program, in the
-// order they are written interleaved into one buffer.
-const char* const feedbackVaryings[] = {"T", "P", "V", "A"};
 
 void callGlUseProgram(GLuint program)
 {
@@ -61,8 +62,34 @@ void setUseProgramFunction(UseProgramFunction function)
     useProgramFunction = function ? function : callGlUseProgram;
 }
 
-Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile)
+Shader::Shader(const Shader& other)
+    : programId(other.programId), sourceFiles(other.sourceFiles), capturesVaryings(other.capturesVaryings)
 {
+    registerShader(this);
+}
+
+Shader& Shader::operator=(const Shader& other)
+{
+    programId = other.programId;
+    sourceFiles = other.sourceFiles;
+    capturesVaryings = other.capturesVaryings;
+    return *this;
+}
+
+Shader::~Shader()
+{
+    unregisterShader(this);
+}
+
+Shader::Shader()
+{
+    registerShader(this);
+}
+
+Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile)
+    : sourceFiles{vertexFile, fragmentFile}
+{
+    registerShader(this);
     const std::vector<std::string> texts = readSources({vertexFile, fragmentFile});
     linkVertexAndFragment(texts[0], texts[1]);
 }
@@ -99,7 +126,9 @@ void Shader::linkVertexAndFragment(const std::string& vertexText, const std::str
 
 Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile,
                const std::string& geometryFile, bool captureVaryings)
+    : sourceFiles{vertexFile, fragmentFile, geometryFile}, capturesVaryings(captureVaryings)
 {
+    registerShader(this);
     std::vector<std::string> texts = readShaderFiles({vertexFile, fragmentFile, geometryFile});
     for (auto& text : texts)
         fillLightCounts(text);

@@ -19,6 +19,9 @@ extern GLuint currentProgram;
 using UseProgramFunction = void (*)(GLuint program);
 void setUseProgramFunction(UseProgramFunction function);
 
+// The feedback outputs a varyings-capturing program records, in order.
+extern const char* const feedbackVaryings[4];
+
 // What one draw of a mesh needs from the program: the maps its material
 // has and whether the frame is drawn in pencil. A program built in variants
 // picks the one that leaves out the rest.
@@ -37,16 +40,16 @@ public:
     // interleaved for transform feedback.
     Shader(const std::string& vertexFile, const std::string& fragmentFile,
            const std::string& geometryFile, bool captureVaryings);
+    // Every Shader alive is known to the shader reload (F5), copies too.
+    Shader(const Shader& other);
+    Shader& operator=(const Shader& other);
+    virtual ~Shader();
 
     // The texts of the named files under shaderDirectory with the light
     // counts filled in; all empty (and one message) when one cannot be read.
     static std::vector<std::string> readSources(const std::vector<std::string>& files);
     // A program from vertex and fragment texts as readSources gives them.
     static Shader fromSources(const std::string& vertexText, const std::string& fragmentText);
-
-    virtual ~Shader() = default;
-    Shader(const Shader&) = default;
-    Shader& operator=(const Shader&) = default;
 
     void use();
     // Makes current the program for a draw with these needs; a single
@@ -64,10 +67,13 @@ public:
     void setMat4(const std::string& name, const glm::mat4& value) const;
 
     GLuint programId = 0;
+    // Bare file names, vertex, fragment and (when there is one) geometry.
+    std::vector<std::string> sourceFiles;
+    bool capturesVaryings = false;
 
 protected:
     // No program yet: a derived class builds its own.
-    Shader() = default;
+    Shader();
 
 private:
     void linkVertexAndFragment(const std::string& vertexText, const std::string& fragmentText);
