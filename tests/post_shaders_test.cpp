@@ -153,12 +153,12 @@ public:
     bool complete = false;
 };
 
-GLuint makeTexture2D(const std::vector<glm::vec4>& texels)
+GLuint makeTexture2D(const std::vector<glm::vec4>& texels, int size = imageSize)
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, imageSize, imageSize, 0, GL_RGBA, GL_FLOAT, texels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_FLOAT, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -492,6 +492,11 @@ protected:
 
     glm::vec4 combineCentre(float hatching, float contourStrength, int sampleCount = samples)
     {
+        return at(combineAll(hatching, contourStrength, sampleCount), imageSize / 2, imageSize / 2);
+    }
+
+    std::vector<glm::vec4> combineAll(float hatching, float contourStrength, int sampleCount = samples)
+    {
         makeCurrent(*combine.shader);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, litImage->colour);
@@ -508,9 +513,10 @@ protected:
         combine.shader->setFloat("blendMainTexture", hatching);
         combine.shader->setFloat("contourBlend", contourStrength);
         combine.shader->setInt("MSCount", sampleCount);
+        combine.shader->setInt("volumetricDivisor", glowDivisor);
         const auto pixels = target->drawQuadAndRead();
         EXPECT_EQ(target->drawError, static_cast<GLenum>(GL_NO_ERROR));
-        return at(pixels, imageSize / 2, imageSize / 2);
+        return pixels;
     }
 
     // Writes white into sample 0 of every pixel of an image, black elsewhere.
@@ -544,6 +550,7 @@ void main() { colour = vec4(1.0); }
     std::optional<MultisampledImage> hatchedImage;
     std::optional<MultisampledImage> contourImage;
     GLuint volumetric = 0;
+    int glowDivisor = 1;  // the volumetric image at full size
     std::optional<ReadbackTarget> target;
 };
 
@@ -564,6 +571,58 @@ TEST_F(CombineShaderTest, BuildsSilentlyWithItsUniformsLive)
     EXPECT_EQ(combine.messages, "");
     expectLive(*combine.shader, {"normalTexRender", "tamRender", "volumetricLights", "contourMask",
                                  "blendMainTexture", "contourBlend", "MSCount"});
+}
+
+TEST_F(CombineShaderTest, HalfSizeGlowStaysOnItsSurfaceAtSilhouettes)
+{
+    // The glow drawn at half size: pixel k stands for the scene pixel 2k.
+    // The left half of the scene (a near surface) glows, the right half (a
+    // far one) does not.
+    constexpr int halfSize = imageSize / 2;
+    constexpr int edge = imageSize / 2;  // first scene pixel of the far surface
+    std::vector<glm::vec4> glow(halfSize * halfSize, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    for (int y = 0; y < halfSize; ++y)
+        for (int x = 0; x < edge / 2; ++x)
+            glow[static_cast<std::size_t>(y * halfSize + x)] = glm::vec4(1.0f);
+    glDeleteTextures(1, &volumetric);
+    volumetric = makeTexture2D(glow, halfSize);
+
+    MultisampledImage depthImage(true);
+    ASSERT_TRUE(depthImage.complete);
+    struct Case {
+        const char* name;
+        float leftDepth;
+        float rightDepth;
+        float glowLastNearPixel;  // at edge - 1, halfway between glow pixels
+    };
+    const Case cases[] = {
+        {"silhouette: no glow from the far surface's pixel", 0.2f, 0.9f, 1.0f},
+        {"one surface: bilinear", 0.9f, 0.9f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        depthImage.clear(glm::vec4(0.0f), c.rightDepth);
+        glBindFramebuffer(GL_FRAMEBUFFER, depthImage.framebuffer);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, edge, imageSize);
+        glClearDepth(c.leftDepth);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+        makeCurrent(*combine.shader);
+        glActiveTexture(GL_TEXTURE4);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, depthImage.depth);
+        combine.shader->setInt("sceneDepth", 4);
+        glowDivisor = 2;
+        const auto pixels = combineAll(0.0f, 0.0f);
+        const int row = imageSize / 2;
+        EXPECT_NEAR(at(pixels, edge - 2, row).g - litColour.g, 1.0f, 0.01f);
+        EXPECT_NEAR(at(pixels, edge - 1, row).g - litColour.g, c.glowLastNearPixel, 0.02f);
+        EXPECT_NEAR(at(pixels, edge, row).g - litColour.g, 0.0f, 0.01f);
+        EXPECT_NEAR(at(pixels, edge + 1, row).g - litColour.g, 0.0f, 0.01f);
+    }
 }
 
 TEST_F(CombineShaderTest, BlendPicksTheLitOrTheHatchedImageOrMixesThem)
@@ -593,6 +652,14 @@ TEST_F(CombineShaderTest, VolumetricLightIsAddedOnTop)
     setVolumetric(glm::vec4(0.1f, 0.15f, 0.05f, 1.0f));
     expectColour(combineCentre(0.0f, 0.0f), glm::vec3(litColour) + glm::vec3(0.1f, 0.15f, 0.05f), 2.0f / 255.0f,
                  "lit plus glow");
+}
+
+TEST_F(CombineShaderTest, NoVolumetricLightWhenNoneWasDrawnThisFrame)
+{
+    // The image still holds an old frame's glow.
+    setVolumetric(glm::vec4(0.1f, 0.15f, 0.05f, 1.0f));
+    glowDivisor = 0;
+    expectColour(combineCentre(0.0f, 0.0f), glm::vec3(litColour), 1.0f / 255.0f, "lit image alone");
 }
 
 TEST_F(CombineShaderTest, AnEmptyDarkFrameShowsTheClearColour)

@@ -195,7 +195,9 @@ void Scene::renderCombinePass()
     bindSampler(combineShader, "contourMask", contourUnit, GL_TEXTURE_2D_MULTISAMPLE,
                 contourTarget.colorTextures[0]);
     bindSampler(combineShader, "sceneDepth", sceneDepthUnit, GL_TEXTURE_2D_MULTISAMPLE, sceneTarget.depthTexture);
-    combineShader.setInt("volumetricDivisor", volumetricDivisor);
+    // Without a lit spot the shafts were not drawn this frame: what their
+    // target holds is an old frame's.
+    combineShader.setInt("volumetricDivisor", anySpotLightLit() ? volumetricDivisor : 0);
     combineShader.setFloat("blendMainTexture", shownHatchingBlend());
     combineShader.setFloat("contourBlend", shownContourBlend());
     combineShader.setInt("MSCount", msaaSamples);
