@@ -61,10 +61,16 @@ TEST_F(SceneSetUp, StartsEmptyWithTheWholeScriptQueued)
     EXPECT_EQ(scene->camera, camera.get());
     EXPECT_EQ(scene->mainShader->lightSlot, 0);
     EXPECT_EQ(scene->volumetricLighting->lightFlagIndex, 1);
-    for (const RenderTarget* target : {&scene->sceneTarget, &scene->contourTarget, &scene->volumetricTarget,
-                                       &scene->verticalBlurTarget, &scene->horizontalBlurTarget}) {
+    for (const RenderTarget* target : {&scene->sceneTarget, &scene->contourTarget}) {
         EXPECT_EQ(target->width, static_cast<int>(testWidth));
         EXPECT_EQ(target->height, static_cast<int>(testHeight));
+    }
+    // The glow in the air is drawn and blurred at a reduced size.
+    const int divisor = Scene::volumetricDivisor;
+    for (const RenderTarget* target :
+         {&scene->volumetricTarget, &scene->verticalBlurTarget, &scene->horizontalBlurTarget}) {
+        EXPECT_EQ(target->width, (static_cast<int>(testWidth) + divisor - 1) / divisor);
+        EXPECT_EQ(target->height, (static_cast<int>(testHeight) + divisor - 1) / divisor);
     }
     EXPECT_TRUE(scene->sceneTarget.multisampled);
     EXPECT_TRUE(scene->contourTarget.multisampled);

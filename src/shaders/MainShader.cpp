@@ -8,6 +8,7 @@
 #include "camera/Camera.h"
 #include "lights/LightManager.h"
 #include "shaders/Placeholder.h"
+#include "shaders/ShaderReload.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ enum FeatureBit : unsigned {
     normalMapBit = 1u << 18,
     tonalArtMapBit = 1u << 19,
     pencilBit = 1u << 20,
+    // No light state sent yet: the lights' on/off flags are read from the
+    // uniforms, as a program without definitions does.
+    lightsFromUniformsBit = 1u << 21,
 };
 
 unsigned litLightsKeyOf(const LightManager& manager)
@@ -70,9 +74,11 @@ std::string defineLine(const char* name, unsigned value)
 // The preprocessor lines that make the scene program the variant of key.
 std::string variantDefinitions(unsigned key)
 {
-    return "#define SPECIALISED_DRAW\n" + defineLine("LIT_SPOT_LIGHTS", (key >> spotBitsShift) & lightBitsMask) +
-           defineLine("LIT_POINT_LIGHTS", (key >> pointBitsShift) & lightBitsMask) +
-           defineLine("DIFFUSE_MAP", (key & diffuseMapBit) != 0) +
+    std::string litLights;
+    if ((key & lightsFromUniformsBit) == 0)
+        litLights = defineLine("LIT_SPOT_LIGHTS", (key >> spotBitsShift) & lightBitsMask) +
+                    defineLine("LIT_POINT_LIGHTS", (key >> pointBitsShift) & lightBitsMask);
+    return "#define SPECIALISED_DRAW\n" + litLights + defineLine("DIFFUSE_MAP", (key & diffuseMapBit) != 0) +
            defineLine("SPECULAR_MAP", (key & specularMapBit) != 0) +
            defineLine("NORMAL_MAP", (key & normalMapBit) != 0) +
            defineLine("TONAL_ART_MAP", (key & tonalArtMapBit) != 0) + defineLine("PENCIL", (key & pencilBit) != 0);
@@ -92,7 +98,7 @@ MainShader::MainShader(LightManager& manager)
     const std::vector<std::string> texts = readSources(sourceFiles);
     vertexText = texts[0];
     fragmentText = texts[1];
-    litLightsKey = litLightsKeyOf(manager);
+    litLightsKey = lightsFromUniformsBit;
     currentKey = litLightsKey | featuresKeyOf(lastFeatures);
     programId = variantFor(currentKey).program;
 }
@@ -158,8 +164,14 @@ void MainShader::useFor(const DrawFeatures& features)
     const GLuint before = programId;
     Variant& variant = variantFor(key);
     currentKey = key;
-    if (variant.program != before)
-        carryObjectUniforms(before, variant.program);
+    if (variant.program != before) {
+        // Before the first light upload every value was set by hand on the
+        // program then current: all of them go along.
+        if (frameLights == nullptr)
+            copyUniforms(before, variant.program);
+        else
+            carryObjectUniforms(before, variant.program);
+    }
     bringUpToDate(variant);
 }
 

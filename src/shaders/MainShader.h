@@ -22,7 +22,8 @@ class LightManager;
 class MainShader : public Shader {
 public:
     // Needs a current GL context; takes the next consumer slot of manager.
-    // Builds the variant for the manager's lights as they are.
+    // Until the first upload the variants read the lights' on/off flags
+    // from the uniforms.
     explicit MainShader(LightManager& manager);
 
     // Starts a frame: notes the lit lights and the camera, and whether this

@@ -183,8 +183,8 @@ void copyValue(GLuint from, GLuint to, const std::string& name, const ValueShape
     }
 }
 
-// Values the old program holds go to the uniforms of the same name and type
-// in the new one; new uniforms keep their defaults.
+} // namespace
+
 void copyUniforms(GLuint from, GLuint to)
 {
     const auto targets = activeUniforms(to);
@@ -209,7 +209,6 @@ void copyUniforms(GLuint from, GLuint to)
     }
 }
 
-} // namespace
 
 void registerShader(Shader* shader)
 {

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Gl.h"
+
 class Shader;
+
+// Values the program from holds go to the uniforms of the same name and type
+// in to; the others keep theirs.
+void copyUniforms(GLuint from, GLuint to);
 
 // Called by every Shader constructor and destructor.
 void registerShader(Shader* shader);
