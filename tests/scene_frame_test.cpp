@@ -128,6 +128,7 @@ TEST_F(SceneFrame, PassesLeaveTheirUniformsAndUnits)
     EXPECT_EQ(uniformInt(combine, "tamRender"), 1);
     EXPECT_EQ(uniformInt(combine, "volumetricLights"), 2);
     EXPECT_EQ(uniformInt(combine, "contourMask"), 3);
+    EXPECT_EQ(uniformInt(combine, "sceneDepth"), 4);
     EXPECT_FLOAT_EQ(uniformFloat(combine, "blendMainTexture"), 0.75f);
     EXPECT_FLOAT_EQ(uniformFloat(combine, "contourBlend"), 0.5f);
     EXPECT_EQ(uniformInt(combine, "MSCount"), 4);

@@ -192,9 +192,9 @@ void Scene::renderCombinePass()
                 sceneTarget.colorTextures[1]);
     bindSampler(combineShader, "volumetricLights", volumetricUnit, GL_TEXTURE_2D,
                 horizontalBlurTarget.colorTextures[0]);
+    bindSampler(combineShader, "sceneDepth", sceneDepthUnit, GL_TEXTURE_2D_MULTISAMPLE, sceneTarget.depthTexture);
     bindSampler(combineShader, "contourMask", contourUnit, GL_TEXTURE_2D_MULTISAMPLE,
                 contourTarget.colorTextures[0]);
-    bindSampler(combineShader, "sceneDepth", sceneDepthUnit, GL_TEXTURE_2D_MULTISAMPLE, sceneTarget.depthTexture);
     // Without a lit spot the shafts were not drawn this frame: what their
     // target holds is an old frame's.
     combineShader.setInt("volumetricDivisor", anySpotLightLit() ? volumetricDivisor : 0);
