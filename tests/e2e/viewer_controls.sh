@@ -2,7 +2,7 @@
 # The viewer's command line and show transport against the real window:
 # --help and refused arguments, --start, P, Left/Right and Home, checked
 # through the lines the program prints (show time, camera pose) and a
-# reference camera path. Run from the build directory with the program's
+# reference camera path; F5 and F3 through screenshots of the window. Run from the build directory with the program's
 # path as the first argument.
 set -uo pipefail
 
@@ -137,6 +137,23 @@ differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print int(
 shot before.png
 shot still.png
 [[ "$(differing_pixels before.png still.png)" -eq 0 ]] || fail "the paused frame changes by itself"
+
+# --- F3: the stats overlay in the top left corner ---------------------------
+# Pixels that differ between two shots within a region WxH+X+Y.
+differing_in() {  # first, second, region
+  convert "$1" -crop "$3" +repage "$1.part.png"
+  convert "$2" -crop "$3" +repage "$2.part.png"
+  differing_pixels "$1.part.png" "$2.part.png"
+}
+key_and_line F3 '^Stats overlay on$' >/dev/null
+shot stats.png
+overlaid="$(differing_in before.png stats.png 160x120+0+0)"
+(( overlaid > 1000 )) || fail "F3 changed only $overlaid pixels in the top left corner"
+outside="$(differing_in before.png stats.png 120x180+200+0)"
+[[ "$outside" -eq 0 ]] || fail "the overlay changed $outside pixels on the right of the window"
+key_and_line F3 '^Stats overlay off$' >/dev/null
+shot hidden.png
+[[ "$(differing_pixels before.png hidden.png)" -eq 0 ]] || fail "the frame is not as before after F3 hid the overlay"
 combine="assets/shaders/2tex_combine_fs.txt"
 # The combine pass ends painting everything pure red.
 sed -i '$ s/^}$/    fragColor = vec4(1.0, 0.0, 0.0, 1.0);\n}/' "$combine"
