@@ -2,8 +2,8 @@
 # The viewer's command line and show transport against the real window:
 # --help and refused arguments, --start, P, Left/Right and Home, checked
 # through the lines the program prints (show time, camera pose) and a
-# reference camera path; F5 and F3 through screenshots of the window. Run from the build directory with the program's
-# path as the first argument.
+# reference camera path; F5 and F3 through screenshots of the window. Run
+# from the build directory with the program's path as the first argument.
 set -uo pipefail
 
 program="$(realpath "$1")"
