@@ -261,8 +261,11 @@ TEST_F(OverlayOverFrame, HiddenAgainItDrawsNothingAndGivesTheProfilerBack)
     const Pixels without = readFrame();
 
     StatsOverlay overlay(sharedGlWindow());
-    overlay.toggle();
-    runFrames(overlay, shownFrames);
+    {
+        StdoutCapture output;
+        overlay.toggle();
+        runFrames(overlay, shownFrames);
+    }
     StdoutCapture output;
     overlay.toggle();
     EXPECT_EQ(output.text(), "Stats overlay off\n");
