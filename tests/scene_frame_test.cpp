@@ -120,7 +120,8 @@ TEST_F(SceneFrame, PassesLeaveTheirUniformsAndUnits)
     EXPECT_EQ(uniformInt(scene->contourShader, "depthInformation"), 0);
     EXPECT_EQ(uniformInt(scene->contourShader, "normalInformation"), 1);
     EXPECT_FLOAT_EQ(uniformFloat(scene->contourShader, "nearZ"), 0.1f);
-    EXPECT_FLOAT_EQ(uniformFloat(scene->contourShader, "farZ"), 10.0f);
+    // "farZ" is sent too, but the program takes the far plane as infinite.
+    EXPECT_EQ(uniformInt(scene->contourShader, "MSCount"), msaaSamples);
 
     const Shader& combine = scene->combineShader;
     EXPECT_EQ(uniformInt(combine, "normalTexRender"), 0);
