@@ -16,6 +16,7 @@
 #include "app/Globals.h"
 #include "app/PassProfiler.h"
 #include "app/ShowTransport.h"
+#include "app/StatsOverlay.h"
 #include "app/ViewerControls.h"
 #include "app/SampleCount.h"
 #include "app/WindowSize.h"
@@ -264,7 +265,8 @@ int runDemo(const ViewerOptions& options)
     // The transport's copy of the show's start shares the dust's buffers:
     // it goes before the scene, while the context still exists.
     auto transport = std::make_unique<ShowTransport>(*activeScene, *demo->camera, demo->soundEngine.get());
-    ViewerControls controls(*transport);
+    auto stats = std::make_unique<StatsOverlay>(mainWindow);
+    ViewerControls controls(*transport, stats.get());
     activeViewerControls = &controls;
     if (options.start)
         transport->seek(*options.start);
@@ -279,6 +281,7 @@ int runDemo(const ViewerOptions& options)
         lastFrame = now;
 
         runFrame(*demo, frameDeltaTime, transport->advance(frameDeltaTime));
+        stats->finishFrame(frameDeltaTime, {transport->showTime(), transport->paused()});
 
         glfwSwapBuffers(mainWindow);
         glfwPollEvents();
@@ -286,6 +289,7 @@ int runDemo(const ViewerOptions& options)
             lastFrame = secondsNow();
     }
     activeViewerControls = nullptr;
+    stats.reset();
     transport.reset();
 
     demo->soundEngine.reset();
