@@ -14,14 +14,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/Application.h"
-#include "app/Gl.h"
-#include "app/HugePageRelaunch.h"
+#include "gl/Gl.h"
 #include "app/Globals.h"
 #include "capture/ProcessStats.h"
 #include "content/Model.h"
 #include "content/ModelReadAhead.h"
 #include "render/Scene.h"
-#include "scene/SceneAssembly.h"
+#include "render/SceneAssembly.h"
 #include "scene/SceneObjectGeometry.h"
 
 namespace {
@@ -52,10 +51,8 @@ private:
 
 } // namespace
 
-int main(int, char** argv)
+int main()
 {
-    // The same memory set-up as the demo.
-    relaunchWithHugePageMalloc(argv);
     screenWidth = windowWidth;
     screenHeight = windowHeight;
     msaaSamples = windowSamples;
@@ -75,13 +72,13 @@ int main(int, char** argv)
 
     Demo demo;
     demo.overlay = std::make_unique<BrightnessOverlay>();
-    demo.camera = std::make_unique<Camera>(static_cast<float>(windowWidth) / static_cast<float>(windowHeight),
+    demo.camera = std::make_unique<Camera>(cameraFov, static_cast<float>(windowWidth) / static_cast<float>(windowHeight),
                                            cameraNearPlane, cameraFarPlane);
     activeCamera = demo.camera.get();
     glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
     timer.phase("overlay and camera");
 
-    auto scene = std::make_unique<Scene>(demo.camera.get());
+    auto scene = std::make_unique<Scene>(demo.camera.get(), windowFormat());
     timer.phase("scene: targets and programs");
     addShowLights(*scene->lightManager);
     timer.phase("lights: shadow maps and dust");
@@ -102,13 +99,9 @@ int main(int, char** argv)
     activeScene = std::move(scene);
 
     deltaTime = firstFrameStep;
-    demo.camera->update();
-    activeScene->update();
-    timer.phase("first update");
-    glViewport(0, 0, static_cast<GLsizei>(windowWidth), static_cast<GLsizei>(windowHeight));
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    activeScene->render();
-    timer.phase("first render");
+    demo.camera->update(deltaTime);
+    activeScene->renderFrame(deltaTime);
+    timer.phase("first frame");
     runFrame(demo, firstFrameStep);
     timer.phase("second frame");
     std::printf("  %-36s %8.0f ms\n", "process start to here", secondsSinceProcessStart().value_or(0.0) * 1000.0);

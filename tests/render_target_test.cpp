@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <glm/vec4.hpp>
 
-#include "app/Globals.h"
 #include "render/RenderTarget.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
@@ -16,10 +15,9 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        screenWidth = targetWidth;
-        screenHeight = targetHeight;
-        msaaSamples = 4;
     }
+
+    const FrameFormat window{static_cast<int>(targetWidth), static_cast<int>(targetHeight), 4};
 
     static GLint textureLevelParameter(GLenum target, GLuint texture, GLenum parameter)
     {
@@ -55,7 +53,7 @@ TEST_F(RenderTargets, SceneTargetHasThreeMultisampledColoursAndADepthTexture)
 {
     glClearColor(0.7f, 0.2f, 0.3f, 1.0f);
     StdoutCapture output;
-    RenderTarget target(3, true, true);
+    RenderTarget target("scene", window, Sampling::multi, {"lit", "hatched", "normals"}, Depth::texture);
     EXPECT_EQ(output.text(), "");
     EXPECT_TRUE(target.multisampled);
     EXPECT_EQ(target.width, 96);
@@ -86,7 +84,7 @@ TEST_F(RenderTargets, SceneTargetHasThreeMultisampledColoursAndADepthTexture)
 
 TEST_F(RenderTargets, ContourTargetUsesAMultisampledDepthRenderbuffer)
 {
-    RenderTarget target(1, false, true);
+    RenderTarget target("contour", window, Sampling::multi, {"ink"}, Depth::renderbuffer);
     EXPECT_EQ(attachmentParameter(target.fbo, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE),
               GL_RENDERBUFFER);
     const GLuint renderbuffer = static_cast<GLuint>(
@@ -102,7 +100,7 @@ TEST_F(RenderTargets, ContourTargetUsesAMultisampledDepthRenderbuffer)
 
 TEST_F(RenderTargets, DefaultTargetIsSingleSampleLinearAndClamped)
 {
-    RenderTarget target;
+    RenderTarget target("blur", window, Sampling::single, {"light"}, Depth::renderbuffer);
     EXPECT_FALSE(target.multisampled);
     ASSERT_EQ(target.colorTextures.size(), 1u);
     const GLuint texture = target.colorTextures[0];
@@ -127,7 +125,7 @@ TEST_F(RenderTargets, StartsClearedToTheClearColour)
 {
     // The combine pass samples the blur target before the first beam: it
     // must hold the cleared image, not whatever the allocation held.
-    RenderTarget target;
+    RenderTarget target("blur", window, Sampling::single, {"light"}, Depth::renderbuffer);
     std::vector<GLubyte> pixels(targetWidth * targetHeight * 4, 0xab);
     glBindTexture(GL_TEXTURE_2D, target.colorTextures[0]);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -140,7 +138,7 @@ TEST_F(RenderTargets, StartsClearedToTheClearColour)
 
 TEST_F(RenderTargets, SingleSampleDepthTextureClampsToAWhiteBorder)
 {
-    RenderTarget target(0, true, false);
+    RenderTarget target("shadow", window, Sampling::single, {}, Depth::texture);
     glBindTexture(GL_TEXTURE_2D, target.depthTexture);
     GLint value = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
@@ -156,14 +154,29 @@ TEST_F(RenderTargets, SingleSampleDepthTextureClampsToAWhiteBorder)
 TEST_F(RenderTargets, SampleCountsTheDriverRefusesAreReportedOncePerTarget)
 {
     // llvmpipe offers at most 4 samples; the built-in default asks for 16.
-    msaaSamples = 16;
+    const FrameFormat asked{window.width, window.height, 16};
     StdoutCapture output;
-    RenderTarget scene(3, true, true);
-    RenderTarget contour(1, false, true);
-    RenderTarget plain;
+    RenderTarget scene("scene", asked, Sampling::multi, {"lit", "hatched", "normals"}, Depth::texture);
+    RenderTarget contour("contour", asked, Sampling::multi, {"ink"}, Depth::renderbuffer);
+    RenderTarget plain("blur", asked, Sampling::single, {"light"}, Depth::renderbuffer);
     EXPECT_EQ(output.text(), "ERROR - FRAMEBUFFER is not completed!\nERROR - FRAMEBUFFER is not completed!\n");
     while (glGetError() != GL_NO_ERROR) {
     }
+}
+
+TEST_F(RenderTargets, FramebufferAndTexturesCarryTheirNames)
+{
+    RenderTarget target("scene", window, Sampling::multi, {"lit", "hatched", "normals"}, Depth::texture);
+    const auto label = [](GLenum identifier, GLuint name) {
+        char text[64] = {};
+        glGetObjectLabel(identifier, name, sizeof text, nullptr, text);
+        return std::string(text);
+    };
+    EXPECT_EQ(label(GL_FRAMEBUFFER, target.fbo), "scene target");
+    EXPECT_EQ(label(GL_TEXTURE, target.colorTextures[0]), "scene lit");
+    EXPECT_EQ(label(GL_TEXTURE, target.colorTextures[1]), "scene hatched");
+    EXPECT_EQ(label(GL_TEXTURE, target.colorTextures[2]), "scene normals");
+    EXPECT_EQ(label(GL_TEXTURE, target.depthTexture), "scene depth");
 }
 
 } // namespace

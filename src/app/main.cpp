@@ -1,10 +1,7 @@
 #include "app/Application.h"
-#include "app/HugePageRelaunch.h"
 
-// The demo ignores its command-line arguments; they only pass through the
-// relaunch unchanged.
-int main(int, char** argv)
+// The demo takes no command-line arguments.
+int main()
 {
-    relaunchWithHugePageMalloc(argv);
     return runDemo();
 }

@@ -33,7 +33,8 @@ public:
     // Opaque meshes go front to back (by their distance in front of the near
     // plane), so the depth test spares the fragments they hide; each material
     // group stays together, nearest group first, so the material skip holds.
-    void draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, const glm::mat4& objectToWorld);
+    void draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, const glm::mat4& objectToWorld,
+              int hatchingMode);
 
     // Geometry of every opaque, visible, enabled mesh; the caller has made the
     // depth program current with its matrices.

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "content/IsolatedImport.h"
 #include "content/ModelData.h"
 

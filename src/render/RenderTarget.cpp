@@ -4,7 +4,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "app/Globals.h"
+#include "gl/DebugLabels.h"
 
 namespace {
 const GLfloat depthBorder[] = {1.0f, 1.0f, 1.0f, 1.0f};  // outside the map: never in shadow
@@ -15,35 +15,33 @@ const glm::vec4 targetClearColor{0.1f, 0.1f, 0.1f, 1.0f};
 const glm::vec4 creationClearColor{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
-RenderTarget::RenderTarget()
-    : width(static_cast<int>(screenWidth)), height(static_cast<int>(screenHeight))
-{
-    create(1, false, false, width, height);
-}
-
-RenderTarget::RenderTarget(unsigned colorCount, bool withDepthTexture, bool multisample)
-    : width(static_cast<int>(screenWidth)), height(static_cast<int>(screenHeight)), multisampled(multisample)
-{
-    create(colorCount, withDepthTexture, multisample, width, height);
-}
-
-void RenderTarget::create(unsigned colorCount, bool withDepthTexture, bool multisample, int targetWidth,
-                          int targetHeight)
+RenderTarget::RenderTarget(const std::string& name, const FrameFormat& window, Sampling sampling,
+                           std::initializer_list<const char*> colorNames, Depth depth)
+    : width(window.width), height(window.height), samples(window.samples),
+      multisampled(sampling == Sampling::multi)
 {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    labelObject(GL_FRAMEBUFFER, fbo, name + " target");
 
+    const auto colorCount = static_cast<unsigned>(colorNames.size());
     if (colorCount > 0) {
         colorTextures.assign(colorCount, 0);
         glGenTextures(static_cast<GLsizei>(colorCount), colorTextures.data());
-        for (unsigned i = 0; i < colorCount; ++i)
-            createColorTexture(colorTextures[i], i, multisample, targetWidth, targetHeight);
+        unsigned attachment = 0;
+        for (const char* colorName : colorNames) {
+            createColorTexture(colorTextures[attachment], attachment);
+            labelObject(GL_TEXTURE, colorTextures[attachment], name + " " + colorName);
+            ++attachment;
+        }
     }
 
-    if (withDepthTexture)
-        createDepthTexture(multisample, targetWidth, targetHeight);
-    else
-        createDepthRenderbuffer(targetWidth, targetHeight);
+    if (depth == Depth::texture) {
+        createDepthTexture();
+        labelObject(GL_TEXTURE, depthTexture, name + " depth");
+    } else {
+        createDepthRenderbuffer();
+    }
 
     std::vector<GLenum> drawBuffers;
     for (unsigned i = 0; i < colorCount; ++i)
@@ -63,19 +61,18 @@ void RenderTarget::create(unsigned colorCount, bool withDepthTexture, bool multi
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void RenderTarget::createColorTexture(GLuint texture, unsigned attachment, bool multisample, int targetWidth,
-                                      int targetHeight)
+void RenderTarget::createColorTexture(GLuint texture, unsigned attachment)
 {
-    if (multisample) {
+    if (multisampled) {
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
-        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, msaaSamples, GL_RGBA, targetWidth, targetHeight, GL_TRUE);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA, width, height, GL_TRUE);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + attachment, GL_TEXTURE_2D_MULTISAMPLE,
                                texture, 0);
         return;
     }
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, targetWidth, targetHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -84,20 +81,18 @@ void RenderTarget::createColorTexture(GLuint texture, unsigned attachment, bool 
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + attachment, GL_TEXTURE_2D, texture, 0);
 }
 
-void RenderTarget::createDepthTexture(bool multisample, int targetWidth, int targetHeight)
+void RenderTarget::createDepthTexture()
 {
     glGenTextures(1, &depthTexture);
-    if (multisample) {
+    if (multisampled) {
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, depthTexture);
-        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, msaaSamples, GL_DEPTH_COMPONENT, targetWidth,
-                                targetHeight, GL_TRUE);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_DEPTH_COMPONENT, width, height, GL_TRUE);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D_MULTISAMPLE, depthTexture, 0);
         return;
     }
     glBindTexture(GL_TEXTURE_2D, depthTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, targetWidth, targetHeight, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
@@ -107,15 +102,15 @@ void RenderTarget::createDepthTexture(bool multisample, int targetWidth, int tar
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
 }
 
-void RenderTarget::createDepthRenderbuffer(int targetWidth, int targetHeight)
+void RenderTarget::createDepthRenderbuffer()
 {
     // Only the framebuffer keeps the renderbuffer's name.
     GLuint renderbuffer = 0;
     glGenRenderbuffers(1, &renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
     if (multisampled)
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_DEPTH_COMPONENT32, targetWidth, targetHeight);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT32, width, height);
     else
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32, targetWidth, targetHeight);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
 }

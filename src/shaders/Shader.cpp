@@ -8,6 +8,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "gl/DebugLabels.h"
 #include "shaders/Placeholder.h"
 
 const std::string shaderDirectory = "assets/shaders/";
@@ -75,6 +76,7 @@ Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile)
     glAttachShader(programId, fragment);
     glLinkProgram(programId);
     checkCompileErrors(programId, "PROGRAM");
+    labelObject(GL_PROGRAM, programId, vertexFile + " + " + fragmentFile);
 
     glDeleteShader(vertex);
     glDeleteShader(fragment);
@@ -100,6 +102,7 @@ Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile,
         glTransformFeedbackVaryings(programId, 4, feedbackVaryings, GL_INTERLEAVED_ATTRIBS);
     glLinkProgram(programId);
     checkCompileErrors(programId, "PROGRAM");
+    labelObject(GL_PROGRAM, programId, vertexFile + " + " + geometryFile + " + " + fragmentFile);
 
     glDeleteShader(vertex);
     glDeleteShader(fragment);

@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 
 extern const std::string shaderDirectory;  // "assets/shaders/"
 // The program most recently made current through Shader::use.

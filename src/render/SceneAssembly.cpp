@@ -1,4 +1,4 @@
-#include "scene/SceneAssembly.h"
+#include "render/SceneAssembly.h"
 
 #include <unordered_map>
 
@@ -53,9 +53,9 @@ namespace {
 
 // The scene with its lights, before the model: the model's loading comes
 // last, as its lines are printed last.
-std::unique_ptr<Scene> litScene(Camera* camera)
+std::unique_ptr<Scene> litScene(Camera* camera, const FrameFormat& window)
 {
-    auto scene = std::make_unique<Scene>(camera);
+    auto scene = std::make_unique<Scene>(camera, window);
     addShowLights(*scene->lightManager);
     return scene;
 }
@@ -70,16 +70,16 @@ void placeDojo(Scene& scene, std::shared_ptr<Model> dojo)
 
 } // namespace
 
-std::unique_ptr<Scene> buildScene(Camera* camera)
+std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window)
 {
-    std::unique_ptr<Scene> scene = litScene(camera);
+    std::unique_ptr<Scene> scene = litScene(camera, window);
     placeDojo(*scene, std::make_shared<Model>(dojoModelPath));
     return scene;
 }
 
-std::unique_ptr<Scene> buildScene(Camera* camera, ModelReadAhead& dojo)
+std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window, ModelReadAhead& dojo)
 {
-    std::unique_ptr<Scene> scene = litScene(camera);
+    std::unique_ptr<Scene> scene = litScene(camera, window);
     ModelData read = dojo.takeRead();
     const bool imagesFollow = read.imagesFollow;
     const auto model = std::make_shared<Model>(std::move(read));
