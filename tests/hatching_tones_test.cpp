@@ -1,5 +1,7 @@
-// Tone weights of pencil hatching, without GL: adjacent layers, shares that
-// sum to one, lightest tone for bright light, darkest for none.
+// The tone arithmetic of pencil hatching, without GL: the light sets the
+// tone and the material shifts it within a limited range; a tone lies
+// between two adjacent layers (bare paper below the lightest, closing up
+// beyond the darkest); two pattern scales together leave the tone's paper.
 
 #include <algorithm>
 #include <cmath>
@@ -16,71 +18,69 @@ struct ToneCase {
     int toneCount;
     int lighterLayer;
     int darkerLayer;
-    float darkerWeight;
+    float darkerShare;
+    float closing;
 };
 
 class HatchingToneBlendCases : public ::testing::TestWithParam<ToneCase> {};
 
-TEST_P(HatchingToneBlendCases, PicksAdjacentLayersWithTheirShares)
+TEST_P(HatchingToneBlendCases, PicksAdjacentLayersWithTheDarkerOnesShare)
 {
     const ToneCase c = GetParam();
     const ToneBlend blend = hatchingToneBlend(c.lightness, c.toneCount);
     EXPECT_EQ(blend.lighterLayer, c.lighterLayer);
     EXPECT_EQ(blend.darkerLayer, c.darkerLayer);
-    EXPECT_NEAR(blend.darkerWeight, c.darkerWeight, 1e-5f);
-    EXPECT_NEAR(blend.lighterWeight, 1.0f - c.darkerWeight, 1e-5f);
+    EXPECT_NEAR(blend.darkerShare, c.darkerShare, 1e-5f);
+    EXPECT_NEAR(blend.closing, c.closing, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HatchingToneBlendCases,
     ::testing::Values(
-        // Full light: the lightest layer alone.
-        ToneCase{1.0f, 6, 0, 1, 0.0f},
-        // No light: the darkest layer alone.
-        ToneCase{0.0f, 6, 5, 5, 0.0f},
-        // Halfway on six tones: position 2.5, between layers 2 and 3.
-        ToneCase{0.5f, 6, 2, 3, 0.5f},
-        // A quarter of the way down a five-tone scale lands exactly on layer 1.
-        ToneCase{0.75f, 5, 1, 2, 0.0f},
-        // Halfway on eleven tones lands exactly on the middle layer.
-        ToneCase{0.5f, 11, 5, 6, 0.0f},
+        // Full light: bare paper, none of the lightest tone's strokes.
+        ToneCase{1.0f, 7, -1, 0, 0.0f, 0.0f},
+        // No light: the darkest layer, closed up all the way.
+        ToneCase{0.0f, 7, 6, 6, 0.0f, 1.0f},
+        // Seven tones span eight steps (paper, the tones, closing up):
+        // lightness 0.5 lands on position 3, the fourth layer.
+        ToneCase{0.5f, 7, 3, 4, 0.0f, 0.0f},
+        // Halfway between paper and the lightest tone.
+        ToneCase{0.9375f, 7, -1, 0, 0.5f, 0.0f},
+        // Halfway between the two darkest tones.
+        ToneCase{0.1875f, 7, 5, 6, 0.5f, 0.0f},
+        // Halfway through closing up.
+        ToneCase{0.0625f, 7, 6, 6, 0.0f, 0.5f},
         // Outside 0..1 clamps to the scale's ends.
-        ToneCase{1.7f, 4, 0, 1, 0.0f},
-        ToneCase{-0.2f, 4, 3, 3, 0.0f},
-        // One tone: nothing to blend with.
-        ToneCase{0.4f, 1, 0, 0, 0.0f},
-        // A tone count of zero (no map) does not index anything.
-        ToneCase{0.4f, 0, 0, 0, 0.0f}));
+        ToneCase{1.7f, 4, -1, 0, 0.0f, 0.0f},
+        ToneCase{-0.2f, 4, 3, 3, 0.0f, 1.0f},
+        // One tone: paper, the tone, closing up.
+        ToneCase{0.5f, 1, 0, 0, 0.0f, 0.0f},
+        ToneCase{0.75f, 1, -1, 0, 0.5f, 0.0f},
+        // A tone count of zero (no map) indexes nothing.
+        ToneCase{0.4f, 0, -1, 0, 0.0f, 0.0f}));
 
-TEST(HatchingToneBlend, WeightsSumToOneAndLayersStayAdjacentAcrossTheScale)
+TEST(HatchingToneBlend, LayersStayAdjacentAndTheToneDarkensSteadilyWithTheLight)
 {
     for (int toneCount = 1; toneCount <= 12; ++toneCount) {
-        for (int step = 0; step <= 1000; ++step) {
+        // The tone as a position: lighter layer plus the darker one's share
+        // plus the closing; it must grow steadily as the light goes down.
+        float previous = -1.0f;  // bare paper, where full light starts
+        for (int step = 1000; step >= 0; --step) {
             const float lightness = static_cast<float>(step) / 1000.0f;
             const ToneBlend blend = hatchingToneBlend(lightness, toneCount);
-            ASSERT_NEAR(blend.lighterWeight + blend.darkerWeight, 1.0f, 1e-6f) << lightness << " " << toneCount;
-            ASSERT_GE(blend.lighterWeight, 0.0f);
-            ASSERT_GE(blend.darkerWeight, 0.0f);
-            ASSERT_GE(blend.lighterLayer, 0);
-            ASSERT_LT(blend.darkerLayer, std::max(toneCount, 1));
+            ASSERT_GE(blend.lighterLayer, -1);
+            ASSERT_LT(blend.darkerLayer, toneCount);
             ASSERT_TRUE(blend.darkerLayer == blend.lighterLayer || blend.darkerLayer == blend.lighterLayer + 1);
+            ASSERT_GE(blend.darkerShare, 0.0f);
+            ASSERT_LT(blend.darkerShare, 1.0f);
+            ASSERT_TRUE(blend.closing == 0.0f || blend.lighterLayer == toneCount - 1) << "closes up before the darkest tone";
+            const float position = static_cast<float>(blend.lighterLayer) + blend.darkerShare + blend.closing;
+            ASSERT_GE(position, previous - 1e-5f) << lightness << " " << toneCount;
+            ASSERT_LE(position, previous + 1.5f / 1000.0f * static_cast<float>(toneCount + 1)) << "a jump in tone";
+            previous = position;
         }
+        EXPECT_NEAR(previous, static_cast<float>(toneCount), 1e-5f);
     }
-}
-
-TEST(HatchingToneBlend, DarkerLightGivesAnEqualOrDarkerTone)
-{
-    // The weighted layer index never decreases as the light goes down.
-    const int toneCount = 8;
-    float previous = -1.0f;
-    for (int step = 1000; step >= 0; --step) {
-        const ToneBlend blend = hatchingToneBlend(static_cast<float>(step) / 1000.0f, toneCount);
-        const float meanLayer = blend.lighterWeight * static_cast<float>(blend.lighterLayer) +
-                                blend.darkerWeight * static_cast<float>(blend.darkerLayer);
-        ASSERT_GE(meanLayer, previous - 1e-5f);
-        previous = meanLayer;
-    }
-    EXPECT_NEAR(previous, static_cast<float>(toneCount - 1), 1e-5f);
 }
 
 TEST(HatchingToneBlend, NotANumberCountsAsDark)
@@ -88,18 +88,44 @@ TEST(HatchingToneBlend, NotANumberCountsAsDark)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const ToneBlend blend = hatchingToneBlend(nan, 6);
     EXPECT_EQ(blend.lighterLayer, 5);
-    EXPECT_FLOAT_EQ(blend.lighterWeight, 1.0f);
-    EXPECT_EQ(hatchingLightness(nan), 0.0f);
+    EXPECT_FLOAT_EQ(blend.closing, 1.0f);
+    EXPECT_EQ(drawingLightness(nan, 0.5f), 0.0f);
+    EXPECT_EQ(drawingLightness(0.5f, nan), drawingLightness(0.5f, 0.0f));
 }
 
-TEST(HatchingLightness, BrightSurfacesReachBarePaperAndDarkOnesTheDarkestTone)
+TEST(DrawingLightness, TheLightSetsTheToneAndTheMaterialShiftsItWithinItsRange)
 {
-    EXPECT_FLOAT_EQ(hatchingLightness(0.0f), 0.0f);
-    EXPECT_FLOAT_EQ(hatchingLightness(0.9f), 1.0f);
-    EXPECT_FLOAT_EQ(hatchingLightness(5.0f), 1.0f);
-    const float mid = hatchingLightness(0.4f);
-    EXPECT_GT(mid, 0.4f);
-    EXPECT_LT(mid, 1.0f);
+    // Bright light reaches bare paper on a light material; no light is dark.
+    EXPECT_FLOAT_EQ(drawingLightness(0.0f, 1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(drawingLightness(0.9f, 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(drawingLightness(5.0f, 0.5f), 1.0f);
+    // Under the same light a black material is drawn darker, never black.
+    const float white = drawingLightness(0.5f, 1.0f);
+    const float black = drawingLightness(0.5f, 0.0f);
+    EXPECT_LT(black, white);
+    EXPECT_NEAR(black / white, 1.0f - materialDarkening, 1e-5f);
+    EXPECT_GT(black, 0.25f);
+    // The light matters more than the material: from dim to bright light
+    // the tone moves further than from a black to a white material.
+    EXPECT_GT(drawingLightness(0.7f, 0.5f) - drawingLightness(0.2f, 0.5f), white - black);
+}
+
+TEST(ScaleLightness, TwoScalesTogetherLeaveTheTonesPaper)
+{
+    for (float lightness : {0.05f, 0.3f, 0.5f, 0.8f, 1.0f})
+        for (float fineShare : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+            const ScaleLightness scales = scaleLightness(lightness, fineShare);
+            EXPECT_NEAR(scales.coarse * scales.fine, lightness, 1e-5f) << lightness << " " << fineShare;
+            EXPECT_GE(scales.coarse, lightness - 1e-6f);
+            EXPECT_GE(scales.fine, lightness - 1e-6f);
+        }
+    // At either end of the hand-over one scale draws alone.
+    EXPECT_FLOAT_EQ(scaleLightness(0.4f, 0.0f).fine, 1.0f);
+    EXPECT_FLOAT_EQ(scaleLightness(0.4f, 1.0f).coarse, 1.0f);
+    // No light: both stay finite and dark.
+    const ScaleLightness dark = scaleLightness(0.0f, 0.5f);
+    EXPECT_TRUE(std::isfinite(dark.coarse) && std::isfinite(dark.fine));
+    EXPECT_LT(dark.coarse, 0.05f);
 }
 
 TEST(DisplayLuminance, UsesTheDisplayPrimariesWeights)

@@ -346,6 +346,7 @@ protected:
         contour.shader->setInt("normalInformation", 1);
         contour.shader->setFloat("nearZ", contourNear);
         contour.shader->setFloat("farZ", contourFar);
+        contour.shader->setInt("MSCount", samples);
         const auto pixels = target->drawQuadAndRead();
         EXPECT_EQ(target->drawError, static_cast<GLenum>(GL_NO_ERROR));
         std::vector<float> ink;
@@ -374,7 +375,8 @@ protected:
 TEST_F(ContourShaderTest, BuildsSilentlyWithItsUniformsLive)
 {
     EXPECT_EQ(contour.messages, "");
-    expectLive(*contour.shader, {"depthInformation", "normalInformation", "nearZ", "farZ"});
+    // "farZ" is still sent, but the viewer's far plane is taken as infinite.
+    expectLive(*contour.shader, {"depthInformation", "normalInformation", "nearZ", "MSCount"});
 }
 
 TEST_F(ContourShaderTest, NoLinesOnAFlatSurfaceSeenAtAGrazingAngle)
@@ -412,6 +414,21 @@ TEST_F(ContourShaderTest, DepthStepIsInkedInALineTwoPixelsWide)
     // ...and nothing on either flat surface away from them.
     EXPECT_LT(maxInkInColumns(ink, 0, edge - 3), 0.05f);
     EXPECT_LT(maxInkInColumns(ink, edge + 2, imageSize - 1), 0.05f);
+}
+
+TEST_F(ContourShaderTest, ASmallDepthStepIsInkedNearlyFull)
+{
+    // A panel only 0.2 units in front of the wall behind it, six units away:
+    // an object lying on a floor or standing before a wall. Its edge must be
+    // as black as any silhouette, not a grey hint.
+    std::vector<Triangle> step;
+    addQuad(step, {-20, -20, -6}, {20, -20, -6}, {20, 20, -6}, {-20, 20, -6});
+    addQuad(step, {-10, -10, -5.8f}, {0, -10, -5.8f}, {0, 10, -5.8f}, {-10, 10, -5.8f});
+    drawScene(step);
+    const auto ink = contours();
+    const int edge = imageSize / 2;
+    for (int y = 8; y < imageSize - 8; ++y)
+        ASSERT_GT(std::max(inkAt(ink, edge - 1, y), inkAt(ink, edge, y)), 0.9f) << "row " << y;
 }
 
 TEST_F(ContourShaderTest, CreaseBetweenTwoFacesIsInked)
@@ -530,6 +547,11 @@ void main() { colour = vec4(1.0); }
     std::optional<ReadbackTarget> target;
 };
 
+float lumaOf(glm::vec4 colour)
+{
+    return 0.2126f * colour.r + 0.7152f * colour.g + 0.0722f * colour.b;
+}
+
 void expectColour(glm::vec4 actual, glm::vec3 expected, float tolerance, const std::string& what)
 {
     EXPECT_NEAR(actual.r, expected.r, tolerance) << what;
@@ -578,7 +600,22 @@ TEST_F(CombineShaderTest, AnEmptyDarkFrameShowsTheClearColour)
     litImage->clear(glm::vec4(0.1f, 0.1f, 0.1f, 1.0f));
     hatchedImage->clear(glm::vec4(0.1f, 0.1f, 0.1f, 1.0f));
     for (float hatching : {0.0f, 0.4f, 1.0f})
-        expectColour(combineCentre(hatching, 1.0f), glm::vec3(0.1f), 1.0f / 255.0f, "hatching " + std::to_string(hatching));
+        expectColour(combineCentre(hatching, 0.0f), glm::vec3(0.1f), 1.0f / 255.0f, "hatching " + std::to_string(hatching));
+}
+
+TEST_F(CombineShaderTest, UnderContoursTheLitImageTurnsIntoALightWashAndTheDrawingStays)
+{
+    // No ink in the mask: what changes is the ground the lines are drawn on.
+    const glm::vec4 plain = combineCentre(0.0f, 0.0f);
+    const glm::vec4 washed = combineCentre(0.0f, 1.0f);
+    const glm::vec4 halfWashed = combineCentre(0.0f, 0.5f);
+    // Lighter, and nearer grey paper: the red lit colour loses saturation.
+    EXPECT_GT(lumaOf((washed)), lumaOf((plain)) + 0.2f);
+    EXPECT_LT(washed.r - washed.b, 0.6f * (plain.r - plain.b));
+    EXPECT_GT(lumaOf((halfWashed)), lumaOf((plain)));
+    EXPECT_LT(lumaOf((halfWashed)), lumaOf((washed)));
+    // The drawing is already paper and graphite: it is left as it is.
+    expectColour(combineCentre(1.0f, 1.0f), glm::vec3(hatchedColour), 1.0f / 255.0f, "drawn under contours");
 }
 
 TEST_F(CombineShaderTest, ResolvesTheSampleCountItIsGiven)

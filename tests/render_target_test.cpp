@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <glm/vec4.hpp>
 
+#include "app/DriverLimits.h"
+#include "app/SampleCount.h"
 #include "render/RenderTarget.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
@@ -121,19 +123,25 @@ TEST_F(RenderTargets, DefaultTargetIsSingleSampleLinearAndClamped)
               static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
 }
 
-TEST_F(RenderTargets, StartsClearedToTheClearColour)
+TEST_F(RenderTargets, StartsTransparentBlackSoAPassThatHasNotRunShowsNothing)
 {
-    // The combine pass samples the blur target before the first beam: it
-    // must hold the cleared image, not whatever the allocation held.
+    // The combine pass adds the blur target's image before the first beam:
+    // it must hold nothing that shows (not the grey clear colour, which
+    // veiled the whole opening, nor whatever the allocation held).
     RenderTarget target("blur", window, Sampling::single, {"light"}, Depth::renderbuffer);
     std::vector<GLubyte> pixels(targetWidth * targetHeight * 4, 0xab);
     glBindTexture(GL_TEXTURE_2D, target.colorTextures[0]);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        ASSERT_EQ(pixels[i], 26) << "texel " << i / 4;  // 0.1 in 8 bits
-        ASSERT_EQ(pixels[i + 3], 255) << "texel " << i / 4;
+        ASSERT_EQ(pixels[i], 0) << "texel " << i / 4;
+        ASSERT_EQ(pixels[i + 3], 0) << "texel " << i / 4;
     }
+    // Later clears of the frame still use the clear colour.
+    GLfloat clearColour[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    EXPECT_FLOAT_EQ(clearColour[0], 0.1f);
+    EXPECT_FLOAT_EQ(clearColour[3], 1.0f);
 }
 
 TEST_F(RenderTargets, SingleSampleDepthTextureClampsToAWhiteBorder)
@@ -177,6 +185,60 @@ TEST_F(RenderTargets, FramebufferAndTexturesCarryTheirNames)
     EXPECT_EQ(label(GL_TEXTURE, target.colorTextures[1]), "scene hatched");
     EXPECT_EQ(label(GL_TEXTURE, target.colorTextures[2]), "scene normals");
     EXPECT_EQ(label(GL_TEXTURE, target.depthTexture), "scene depth");
+}
+
+TEST_F(RenderTargets, DriverOffersAtLeastOneSampleForEveryAttachmentKind)
+{
+    const std::vector<int> offered = largestMultisampleCounts();
+    ASSERT_EQ(offered.size(), 3u);  // colour texture, depth texture, depth renderbuffer
+    GLint anyFormat = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &anyFormat);
+    for (int samples : offered) {
+        EXPECT_GE(samples, 1);
+        EXPECT_LE(samples, anyFormat);
+    }
+    // llvmpipe: every kind of attachment takes 4 samples at most.
+    EXPECT_EQ(offered, (std::vector<int>{4, 4, 4}));
+}
+
+TEST_F(RenderTargets, ConfiguredCountsFittedToTheDriverGiveCompleteTargets)
+{
+    // The built-in default, one above the limit, the limit itself and the
+    // two counts that mean no multisampling.
+    for (int configured : {16, 5, 4, 1, 0}) {
+        const FrameFormat fitted{window.width, window.height,
+                                 fitSampleCount(configured, largestMultisampleCounts()).samples};
+        StdoutCapture output;
+        RenderTarget scene("scene", fitted, Sampling::multi, {"lit", "hatched", "normals"}, Depth::texture);
+        RenderTarget contour("contour", fitted, Sampling::multi, {"ink"}, Depth::renderbuffer);
+        EXPECT_EQ(output.text(), "") << "MSAA " << configured;
+        EXPECT_EQ(glCheckNamedFramebufferStatus(scene.fbo, GL_FRAMEBUFFER),
+                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE))
+            << "MSAA " << configured;
+        EXPECT_EQ(glCheckNamedFramebufferStatus(contour.fbo, GL_FRAMEBUFFER),
+                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE))
+            << "MSAA " << configured;
+        // The driver may round a count up, never down.
+        EXPECT_GE(textureLevelParameter(GL_TEXTURE_2D_MULTISAMPLE, scene.colorTextures[0], GL_TEXTURE_SAMPLES),
+                  fitted.samples)
+            << "MSAA " << configured;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RenderTargets, LargestSizeIsWithinEveryDriverLimit)
+{
+    const PixelSize largest = largestTargetSize();
+    GLint textureSide = 0;
+    GLint viewport[2] = {};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSide);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    EXPECT_GT(largest.width, 0);
+    EXPECT_GT(largest.height, 0);
+    EXPECT_LE(largest.width, std::min(textureSide, viewport[0]));
+    EXPECT_LE(largest.height, std::min(textureSide, viewport[1]));
+    // llvmpipe: 16384 in every limit.
+    EXPECT_EQ(largest, (PixelSize{16384, 16384}));
 }
 
 } // namespace

@@ -35,6 +35,8 @@ constexpr int specularUnit = 5;
 constexpr int normalUnit = 6;
 
 constexpr int hatchingOff = 0;
+// Display luminance of the fixture's diffuse texture.
+constexpr float materialLightness = 0.8f;
 constexpr int hatchingOnly = 1;
 
 // The floor: y = 0, x and z in [-4, 4], one texture tile across it.
@@ -566,7 +568,7 @@ TEST_F(SceneShaderTest, MidToneIsDrawnWithFineStrokesOfTheTonalArtMap)
     setEmissive(0.55f);
     const auto images = render();
     const glm::ivec2 centre(imageSize / 2, imageSize / 2);
-    const float lightness = hatchingLightness(images[lit].luminanceAt(centre.x, centre.y));
+    const float lightness = drawingLightness(images[lit].luminanceAt(centre.x, centre.y), materialLightness);
     ASSERT_GT(lightness, 0.25f);
     ASSERT_LT(lightness, 0.75f);
 
@@ -602,38 +604,58 @@ TEST_F(SceneShaderTest, MidToneIsDrawnWithFineStrokesOfTheTonalArtMap)
     EXPECT_LT(alongStroke.deviation, 0.1f);
 }
 
-TEST_F(SceneShaderTest, HatchedToneBlendsAdjacentLayersWithTheToneWeights)
+TEST_F(SceneShaderTest, StrokesAreInkOrPaperAndTheirShareFollowsTheTone)
 {
-    // Layers of plain grey: what the program draws is then an affine function
-    // of the blended paper value, which all-paper and all-ink maps pin down.
-    const std::array<unsigned char, 4> ramp = {255, 170, 85, 0};
-    const GLuint rampMap = makeTonalArtMap(4, 64, [&](int tone, int, int) { return ramp[static_cast<std::size_t>(tone)]; });
-    const GLuint paperMap = makeTonalArtMap(4, 64, [](int, int, int) { return static_cast<unsigned char>(255); });
-    const GLuint inkMap = makeTonalArtMap(4, 64, [](int, int, int) { return static_cast<unsigned char>(0); });
+    // Layers that are wholly paper (the lightest) or wholly ink: between
+    // them the tone decides which share of the surface the darker layer's
+    // strokes cover. Drawn as crisp ink or paper, never as a grey between.
+    constexpr int tones = 4;
+    const GLuint steps = makeTonalArtMap(tones, 64, [](int tone, int, int) {
+        return static_cast<unsigned char>(tone == 0 ? 255 : 0);
+    });
+    const GLuint paperMap = makeTonalArtMap(tones, 64, [](int, int, int) { return static_cast<unsigned char>(255); });
+    const GLuint inkMap = makeTonalArtMap(tones, 64, [](int, int, int) { return static_cast<unsigned char>(0); });
     setSpotLight(SpotSettings{glm::vec3(1.0f), 8.0f, 20.0f, false});
     setControls(1, 0, 0, hatchingOnly);
     const glm::ivec2 centre(imageSize / 2, imageSize / 2);
 
-    for (float grey : {0.25f, 0.4f, 0.55f, 0.7f}) {
-        setEmissive(grey);
-        setMaterial(true, rampMap, 4);
-        const auto blended = render();
-        setMaterial(true, paperMap, 4);
-        const auto paper = render();
-        setMaterial(true, inkMap, 4);
-        const auto ink = render();
+    float previousInk = -1.0f;
+    int partlyInked = 0;
+    for (float grey = 0.95f; grey >= 0.3f; grey -= 0.05f) {
+        auto drawWith = [&](GLuint map) {
+            setMaterial(true, map, tones);
+            setEmissive(grey);  // after the material, which resets it
+            return render();
+        };
+        const auto drawn = drawWith(steps);
+        const float paper = drawWith(paperMap)[hatched].luminanceAt(centre.x, centre.y);
+        const float ink = drawWith(inkMap)[hatched].luminanceAt(centre.x, centre.y);
+        ASSERT_GT(paper - ink, 0.5f) << "grey " << grey;
 
-        const float lightness = hatchingLightness(blended[lit].luminanceAt(centre.x, centre.y));
-        const ToneBlend tones = hatchingToneBlend(lightness, 4);
-        const float expectedPaper =
-            (tones.lighterWeight * ramp[static_cast<std::size_t>(tones.lighterLayer)] +
-             tones.darkerWeight * ramp[static_cast<std::size_t>(tones.darkerLayer)]) / 255.0f;
-        const float paperLuminance = paper[hatched].luminanceAt(centre.x, centre.y);
-        const float inkLuminance = ink[hatched].luminanceAt(centre.x, centre.y);
-        const float expected = inkLuminance + (paperLuminance - inkLuminance) * expectedPaper;
-        EXPECT_NEAR(blended[hatched].luminanceAt(centre.x, centre.y), expected, 0.02f) << "grey " << grey;
+        int inked = 0;
+        int between = 0;
+        for (int y = 0; y < imageSize; ++y)
+            for (int x = 0; x < imageSize; ++x) {
+                const float coverage = (paper - drawn[hatched].luminanceAt(x, y)) / (paper - ink);
+                inked += coverage > 0.5f ? 1 : 0;
+                between += coverage > 0.2f && coverage < 0.8f ? 1 : 0;
+            }
+        const float pixels = static_cast<float>(imageSize * imageSize);
+        const float inkShare = static_cast<float>(inked) / pixels;
+
+        // The floor is seen straight on at one pattern scale: the coarse
+        // scale draws alone, layer 0 (paper) against layer 1 (ink).
+        const float lightness = drawingLightness(drawn[lit].luminanceAt(centre.x, centre.y), materialLightness);
+        const ToneBlend tone = hatchingToneBlend(lightness, tones);
+        const float expected = tone.lighterLayer < 0 ? 0.0f : tone.lighterLayer == 0 ? tone.darkerShare : 1.0f;
+        EXPECT_NEAR(inkShare, expected, 0.15f) << "grey " << grey << ", lightness " << lightness;
+        EXPECT_LT(static_cast<float>(between) / pixels, 0.12f) << "grey " << grey << ": grey strokes";
+        EXPECT_GE(inkShare, previousInk - 0.02f) << "grey " << grey << ": less light drew less ink";
+        previousInk = inkShare;
+        partlyInked += expected > 0.1f && expected < 0.9f ? 1 : 0;
     }
-    glDeleteTextures(1, &rampMap);
+    EXPECT_GE(partlyInked, 3) << "the greys missed the step between the two layers";
+    glDeleteTextures(1, &steps);
     glDeleteTextures(1, &paperMap);
     glDeleteTextures(1, &inkMap);
 }

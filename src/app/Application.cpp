@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <climits>
 #include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -10,11 +11,15 @@
 #include "app/Configuration.h"
 #include "app/FrameRateCounter.h"
 #include "app/Globals.h"
+#include "app/DriverLimits.h"
 #include "app/HugePages.h"
+#include "app/SampleCount.h"
+#include "app/WindowSize.h"
 #include "gl/DebugOutput.h"
 #include "gl/Gl.h"
 #include "gl/GlLoader.h"
 #include "gl/PassProfiler.h"
+#include "render/RenderTarget.h"
 #include "render/Scene.h"
 #include "render/SceneAssembly.h"
 
@@ -33,7 +38,7 @@ void setWindowHints()
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, contextMinorVersion);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_SAMPLES, msaaSamples);
+    glfwWindowHint(GLFW_SAMPLES, windowSampleHint(msaaSamples));
     glfwWindowHint(GLFW_REFRESH_RATE, requestedRefreshRate);
     glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, debugOutputWanted ? GLFW_TRUE : GLFW_FALSE);
 }
@@ -62,14 +67,91 @@ float secondsNow()
     return static_cast<float>(glfwGetTime());
 }
 
+// Calling it again once it has succeeded does nothing.
+bool startWindowSystem()
+{
+    if (glfwInit())
+        return true;
+    std::printf("failed to initialize GLFW.\n");
+    return false;
+}
+
+// The size as the configuration wrote it: a negative value was kept as its
+// unsigned equivalent.
+PixelSize configuredSize()
+{
+    return {static_cast<std::int32_t>(screenWidth), static_cast<std::int32_t>(screenHeight)};
+}
+
+void useSize(const PixelSize& size)
+{
+    screenWidth = static_cast<std::uint32_t>(size.width);
+    screenHeight = static_cast<std::uint32_t>(size.height);
+}
+
+void printNotice(const std::string& notice)
+{
+    if (!notice.empty())
+        std::cout << notice << std::endl;
+}
+
+// The primary monitor's current mode; without a monitor no limit is known.
+PixelSize primaryScreenSize()
+{
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+    if (mode == nullptr)
+        return {INT_MAX, INT_MAX};
+    return {mode->width, mode->height};
+}
+
+// A negative size aborts inside GLFW and a window far larger than the screen
+// ends the program with an X error: neither is ever asked for.
+void fitConfigurationToScreen()
+{
+    const WindowSizeChoice choice = fitWindowSize(configuredSize(), primaryScreenSize(), "this screen");
+    printNotice(choice.notice);
+    useSize(choice.size);
+}
+
+// Before any target exists: a sample count or a size the driver cannot make
+// would leave the targets incomplete and the show black.
+void fitConfigurationToDriver()
+{
+    const SampleCountChoice samples = fitSampleCount(msaaSamples, largestMultisampleCounts());
+    printNotice(samples.notice);
+    msaaSamples = samples.samples;
+
+    const WindowSizeChoice size = fitWindowSize(configuredSize(), largestTargetSize(), "this driver");
+    printNotice(size.notice);
+    if (!(size.size == configuredSize())) {
+        useSize(size.size);
+        glfwSetWindowSize(mainWindow, size.size.width, size.size.height);
+    }
+}
+
+// The window system takes the monitor's mode closest to the configured size;
+// the frame is drawn at the size of the mode it took, so it fills the screen.
+void useFullScreenMode(GLFWmonitor* monitor)
+{
+    const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+    if (mode == nullptr)
+        return;
+    const PixelSize taken{mode->width, mode->height};
+    const PixelSize configured = configuredSize();
+    if (taken == configured)
+        return;
+    std::cout << "config.ini: full screen at " << configured.width << "x" << configured.height
+              << " is not a mode of this screen, using " << taken.width << "x" << taken.height << std::endl;
+    useSize(taken);
+}
+
 } // namespace
 
 bool openMainWindow(bool visible)
 {
-    if (!glfwInit()) {
-        std::printf("failed to initialize GLFW.\n");
+    if (!startWindowSystem())
         return false;
-    }
     setWindowHints();
     glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
     // Always windowed at first; the monitor is chosen once callbacks are set.
@@ -97,8 +179,11 @@ void prepareMainWindow()
     glfwSetFramebufferSizeCallback(mainWindow, framebufferSizeCallback);
     glfwSetInputMode(mainWindow, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
     glfwSetKeyCallback(mainWindow, keyCallback);
-    glfwSetWindowMonitor(mainWindow, fullscreen ? glfwGetPrimaryMonitor() : nullptr, 0, 0,
-                         static_cast<int>(screenWidth), static_cast<int>(screenHeight), requestedRefreshRate);
+    GLFWmonitor* monitor = fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+    glfwSetWindowMonitor(mainWindow, monitor, 0, 0, static_cast<int>(screenWidth), static_cast<int>(screenHeight),
+                         requestedRefreshRate);
+    if (monitor != nullptr)
+        useFullScreenMode(monitor);
 }
 
 std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo)
@@ -191,8 +276,12 @@ int runDemo()
     // The scene file and its images are read while the window and the GL
     // objects are made.
     ModelReadAhead dojo(dojoModelPath);
+    if (!startWindowSystem())
+        return -1;
+    fitConfigurationToScreen();
     if (!openMainWindow())
         return -1;
+    fitConfigurationToDriver();
     dojo.driverReady();
     prepareMainWindow();
     std::unique_ptr<Demo> demo = loadDemo(dojo);

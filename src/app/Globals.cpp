@@ -1,9 +1,10 @@
 #include "app/Globals.h"
 
+#include "app/WindowSize.h"
 #include "render/Scene.h"
 
-std::uint32_t screenWidth = 1920;
-std::uint32_t screenHeight = 1080;
+std::uint32_t screenWidth = defaultWindowSize.width;
+std::uint32_t screenHeight = defaultWindowSize.height;
 std::int32_t msaaSamples = 16;
 bool fullscreen = false;
 float cameraFov = 85.0f;

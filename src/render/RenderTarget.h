@@ -16,6 +16,11 @@ struct FrameFormat {
     int samples = 0;
 };
 
+// Formats of the attachments; the driver's sample limits are asked for these.
+constexpr GLenum targetColorFormat = GL_RGBA;
+constexpr GLenum targetDepthTextureFormat = GL_DEPTH_COMPONENT;
+constexpr GLenum targetDepthRenderbufferFormat = GL_DEPTH_COMPONENT32;
+
 // Whether the textures hold the window's samples or one per pixel.
 enum class Sampling { single, multi };
 // Depth that a later pass samples (a texture) or depth only for testing.

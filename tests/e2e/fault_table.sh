@@ -92,9 +92,11 @@ small_config="fullscreen=false\nwidth=$window_width\nheight=$window_height\nMSAA
 #   picture: "scene" (a picture of many colours, 64x36), "any" (the fault
 #          leaves no image to check), "none" (the program does not start).
 #   exit: expected exit code (255 is -1).
-names=(); faults=(); lines=(); allowed=(); pictures=(); exits=(); envs=()
-row() {  # NAME FAULT LINES ALLOWED PICTURE EXIT [ENV]
+#   screen: the row's X screen, WIDTHxHEIGHT (default 1920x1080).
+names=(); faults=(); lines=(); allowed=(); pictures=(); exits=(); envs=(); screens=()
+row() {  # NAME FAULT LINES ALLOWED PICTURE EXIT [ENV] [SCREEN]
   names+=("$1"); faults+=("$2"); lines+=("$3"); allowed+=("$4"); pictures+=("$5"); exits+=("$6"); envs+=("${7:-}")
+  screens+=("${8:-1920x1080}")
 }
 
 row "intact data" ":" "" "" scene 0
@@ -195,9 +197,32 @@ row "music missing" "removes $music" "Could not play $music: .+" "" scene 0
 row "music not an MP3" "garbles $music" "Could not play $music: .+" "" scene 0
 row "no audio device" ":" "Couldn't create sound engine" "" scene 0 "SDL_AUDIODRIVER=no-such-driver"
 
-# The application's configuration.
+# The application's configuration. A size or sample count that cannot be
+# made is lowered to one that can, with a line. Rows whose window falls back
+# to the default size or takes the whole screen get a screen of the small
+# window's size, which then caps it.
+small_screen="${window_width}x${window_height}"
+default_on_small_screen="config\.ini: window size 1920x1080 is more than this screen offers \($small_screen\), using $small_screen"
+default_samples="config\.ini: MSAA 16 is more than this driver offers \(4\), using 4"
 row "configuration missing" "removes assets/config.ini" \
-  "ERROR - FRAMEBUFFER is not completed!" "" any 0
+  "$default_on_small_screen"$'\n'"$default_samples" "" scene 0 "" "$small_screen"
+row "configuration full screen alone" "sets_config 'fullscreen=true\n'" \
+  "$default_on_small_screen"$'\n'"$default_samples" "" scene 0 "" "$small_screen"
+row "configuration full screen at a size not a mode" "sets_config '${small_config}fullscreen=true\nwidth=32\nheight=18\n'" \
+  "config\.ini: full screen at 32x18 is not a mode of this screen, using $small_screen" \
+  "framebuffer size ${window_width}\*${window_height}" scene 0 "" "$small_screen"
+row "configuration samples above the limit" "sets_config '${small_config}MSAA=16\n'" "$default_samples" "" scene 0
+row "configuration samples 0" "sets_config '${small_config}MSAA=0\n'" "" "" scene 0
+row "configuration samples 1" "sets_config '${small_config}MSAA=1\n'" "" "" scene 0
+row "configuration samples negative" "sets_config '${small_config}MSAA=-4\n'" \
+  "config\.ini: MSAA -4 is not a sample count, using no multisampling" "" scene 0
+row "configuration width negative" "sets_config '${small_config}width=-64\n'" \
+  "config\.ini: window size -64x36 is not positive, using $small_screen" "" scene 0 "" "$small_screen"
+row "configuration height zero" "sets_config '${small_config}height=0\n'" \
+  "config\.ini: window size 64x0 is not positive, using $small_screen" "" scene 0 "" "$small_screen"
+row "configuration size huge" "sets_config '${small_config}width=100000\nheight=100000\n'" \
+  "config\.ini: window size 100000x100000 is more than this screen offers \($small_screen\), using $small_screen" \
+  "" scene 0 "" "$small_screen"
 row "configuration unknown keys" "sets_config 'colour=blue\nWidth=999\n[window]\n# height=1\n$small_config'" "" "" scene 0
 row "configuration bad numbers" \
   "sets_config 'width=wide\nheight=99999999999\nMSAA=\nfullscreen=yes\n$small_config'" \
@@ -235,7 +260,7 @@ run_row() {
     { echo "FAIL could not apply the fault: $(head -3 "$dir/fault.log")" >"$result"; return; }
 
   # A display of its own, so that no other row's window covers this one's.
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "${screens[$i]}x24" -nolisten tcp 3>"$dir/display" 2>/dev/null &
   local server=$!
   for _ in $(seq 1 50); do [[ -s "$dir/display" ]] && break; sleep 0.1; done
   local DISPLAY=":$(head -1 "$dir/display")"
@@ -339,12 +364,9 @@ for i in "${!names[@]}"; do
 done
 # Start order: the intact run first (its lines are what every run prints
 # anyway; the other rows wait for them before judging their own output),
-# then the rows that take longest, so that none is left running alone at
-# the end: without a configuration the window has the default full size.
-slow_rows='^configuration missing$'
-order=(0)
-for i in "${selected[@]:1}"; do [[ "${names[$i]}" =~ $slow_rows ]] && order+=("$i"); done
-for i in "${selected[@]:1}"; do [[ "${names[$i]}" =~ $slow_rows ]] || order+=("$i"); done
+# then the rows in table order (every row's window is small, so none takes
+# much longer than the others).
+order=(0 "${selected[@]:1}")
 started=$SECONDS
 for i in "${order[@]}"; do
   while (($(jobs -rp | wc -l) >= jobs_at_once)); do wait -n; done

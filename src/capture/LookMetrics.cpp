@@ -1,0 +1,201 @@
+#include "capture/LookMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+
+namespace {
+
+constexpr float lumaRed = 0.2126f;
+constexpr float lumaGreen = 0.7152f;
+constexpr float lumaBlue = 0.0722f;
+
+bool sameSize(const FrameImage& a, const FrameImage& b)
+{
+    return a.width == b.width && a.height == b.height && a.width > 0 && a.height > 0;
+}
+
+std::size_t indexOf(const FrameImage& frame, int x, int y)
+{
+    return static_cast<std::size_t>(y) * frame.width + x;
+}
+
+bool inkNear(const std::vector<float>& luminance, const FrameImage& frame, int x, int y)
+{
+    for (int dy = -strokeEdgeReach; dy <= strokeEdgeReach; ++dy)
+        for (int dx = -strokeEdgeReach; dx <= strokeEdgeReach; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && nx < frame.width && ny >= 0 && ny < frame.height &&
+                luminance[indexOf(frame, nx, ny)] < inkLuminance)
+                return true;
+        }
+    return false;
+}
+
+// Length of the run of set mask pixels through (x, y) along one axis.
+int runThrough(const std::vector<bool>& mask, const FrameImage& frame, int x, int y, int stepX, int stepY)
+{
+    int length = 1;
+    for (int direction : {-1, 1}) {
+        int cx = x + direction * stepX, cy = y + direction * stepY;
+        while (cx >= 0 && cx < frame.width && cy >= 0 && cy < frame.height && mask[indexOf(frame, cx, cy)]) {
+            ++length;
+            cx += direction * stepX;
+            cy += direction * stepY;
+        }
+    }
+    return length;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Mean over the square of the given radius around every pixel (clamped at
+// the borders), through a summed-area table.
+std::vector<double> boxBlur(const std::vector<float>& values, int width, int height, int radius)
+{
+    const auto w = static_cast<std::size_t>(width) + 1;
+    std::vector<double> sums(w * (static_cast<std::size_t>(height) + 1), 0.0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            sums[(y + 1) * w + x + 1] = values[static_cast<std::size_t>(y) * width + x] + sums[y * w + x + 1] +
+                                        sums[(y + 1) * w + x] - sums[y * w + x];
+    std::vector<double> blurred(values.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int x0 = std::max(0, x - radius), x1 = std::min(width, x + radius + 1);
+            const int y0 = std::max(0, y - radius), y1 = std::min(height, y + radius + 1);
+            const double sum = sums[y1 * w + x1] - sums[y0 * w + x1] - sums[y1 * w + x0] + sums[y0 * w + x0];
+            blurred[static_cast<std::size_t>(y) * width + x] = sum / ((x1 - x0) * (y1 - y0));
+        }
+    return blurred;
+}
+
+} // namespace
+
+std::vector<float> luminanceOf(const FrameImage& frame)
+{
+    std::vector<float> values(static_cast<std::size_t>(frame.width) * frame.height);
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint8_t* p = frame.pixel(x, y);
+            values[indexOf(frame, x, y)] = (lumaRed * p[0] + lumaGreen * p[1] + lumaBlue * p[2]) / 255.0f;
+        }
+    return values;
+}
+
+float meanLuminance(const FrameImage& frame)
+{
+    const std::vector<float> values = luminanceOf(frame);
+    if (values.empty())
+        return 0.0f;
+    return static_cast<float>(std::accumulate(values.begin(), values.end(), 0.0) / values.size());
+}
+
+ToneShares toneShares(const FrameImage& drawn)
+{
+    ToneShares shares;
+    const std::vector<float> luminance = luminanceOf(drawn);
+    if (luminance.empty())
+        return shares;
+    for (int y = 0; y < drawn.height; ++y)
+        for (int x = 0; x < drawn.width; ++x) {
+            const float value = luminance[indexOf(drawn, x, y)];
+            if (value >= paperLuminance) {
+                shares.paper += 1.0;
+            } else if (value < inkLuminance) {
+                shares.ink += 1.0;
+            } else {
+                shares.midGrey += 1.0;
+                shares.wash += inkNear(luminance, drawn, x, y) ? 0.0 : 1.0;
+            }
+        }
+    const double count = static_cast<double>(luminance.size());
+    shares.paper /= count;
+    shares.midGrey /= count;
+    shares.ink /= count;
+    shares.wash /= count;
+    return shares;
+}
+
+ContourFigures contourFigures(const FrameImage& withContours, const FrameImage& withoutContours)
+{
+    ContourFigures figures;
+    if (!sameSize(withContours, withoutContours))
+        return figures;
+    const std::vector<float> with = luminanceOf(withContours);
+    const std::vector<float> without = luminanceOf(withoutContours);
+    std::vector<bool> line(with.size());
+    std::size_t lineCount = 0;
+    for (std::size_t i = 0; i < with.size(); ++i) {
+        line[i] = without[i] - with[i] >= contourDarkening;
+        lineCount += line[i] ? 1 : 0;
+    }
+    figures.inkShare = static_cast<double>(lineCount) / static_cast<double>(with.size());
+
+    // Across a line the shorter of its horizontal and vertical runs.
+    std::vector<double> widths;
+    widths.reserve(lineCount);
+    for (int y = 0; y < withContours.height; ++y)
+        for (int x = 0; x < withContours.width; ++x)
+            if (line[indexOf(withContours, x, y)])
+                widths.push_back(std::min(runThrough(line, withContours, x, y, 1, 0),
+                                          runThrough(line, withContours, x, y, 0, 1)));
+    figures.medianWidthPixels = median(std::move(widths));
+    figures.widthShareOfHeight = figures.medianWidthPixels / withContours.height;
+    return figures;
+}
+
+double toneCorrelation(const FrameImage& lit, const FrameImage& drawn, int blurRadius)
+{
+    if (!sameSize(lit, drawn))
+        return 0.0;
+    const std::vector<double> a = boxBlur(luminanceOf(lit), lit.width, lit.height, blurRadius);
+    const std::vector<double> b = boxBlur(luminanceOf(drawn), drawn.width, drawn.height, blurRadius);
+    const double n = static_cast<double>(a.size());
+    const double meanA = std::accumulate(a.begin(), a.end(), 0.0) / n;
+    const double meanB = std::accumulate(b.begin(), b.end(), 0.0) / n;
+    double covariance = 0.0, varianceA = 0.0, varianceB = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        covariance += (a[i] - meanA) * (b[i] - meanB);
+        varianceA += (a[i] - meanA) * (a[i] - meanA);
+        varianceB += (b[i] - meanB) * (b[i] - meanB);
+    }
+    if (varianceA <= 0.0 || varianceB <= 0.0)
+        return 0.0;
+    return covariance / std::sqrt(varianceA * varianceB);
+}
+
+StillFigures stillFigures(const std::vector<FrameImage>& frames)
+{
+    StillFigures figures;
+    int pairs = 0;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        if (!sameSize(frames[i - 1], frames[i]))
+            continue;
+        const std::vector<float> before = luminanceOf(frames[i - 1]);
+        const std::vector<float> after = luminanceOf(frames[i]);
+        double change = 0.0;
+        std::size_t changed = 0;
+        for (std::size_t p = 0; p < before.size(); ++p) {
+            const float difference = std::fabs(after[p] - before[p]);
+            change += difference;
+            changed += difference > visibleChange ? 1 : 0;
+        }
+        figures.meanChange += change / static_cast<double>(before.size());
+        figures.changedShare += static_cast<double>(changed) / static_cast<double>(before.size());
+        ++pairs;
+    }
+    if (pairs > 0) {
+        figures.meanChange /= pairs;
+        figures.changedShare /= pairs;
+    }
+    return figures;
+}
