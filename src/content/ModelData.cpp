@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "content/IsolatedImport.h"
 #include "content/ModelPaths.h"
 
 namespace {
@@ -75,7 +76,7 @@ ModelData readModelData(const std::string& path, const DriverQueries& driver)
     return readModelData(path, driver,
                          [&path](MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
                                  std::vector<Material>& materials, std::ostream& log) {
-                             return importMeshes(path, textures, meshes, materials, log);
+                             return importMeshesIsolated(path, textures, meshes, materials, log);
                          });
 }
 

@@ -83,12 +83,12 @@ std::size_t heldImageBytes(const ModelData& data);
 void uploadImagesReadSoFar(ModelData& data);
 
 // Fills the meshes and materials from the scene file, asking the catalogue
-// for each image path and printing to the stream: importMeshes, or the
-// result of an import in a child process.
+// for each image path and printing to the stream: the import in the helper
+// process, or a stand-in.
 using MeshImport = std::function<bool(MaterialTextureCatalogue&, std::vector<Mesh>&, std::vector<Material>&,
                                       std::ostream&)>;
 
-// Imports the scene file at path (in this process, unless import says
+// Imports the scene file at path (in the import helper, unless import says
 // otherwise) and reads every image its materials use: each texture path
 // once, printed when first met, each tonal-art-map folder once.
 ModelData readModelData(const std::string& path, const DriverQueries& driver);

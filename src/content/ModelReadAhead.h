@@ -1,8 +1,8 @@
 #pragma once
 // Reads a model (scene file and images) on a thread of its own, so that the
 // reading overlaps the creation of the window and of the GL objects. The
-// scene file is imported in a child process (see IsolatedImport.h), forked
-// when the read-ahead is made: make it before any other thread starts. Once
+// scene file is imported in the helper process (see IsolatedImport.h),
+// spawned when the read-ahead is made. Once
 // the driver is up, the thread also uploads the images, in a hidden window's
 // context that shares its objects with the main one, and the main thread
 // takes its share of them once it asks for the model. The reading itself
