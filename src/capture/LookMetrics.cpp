@@ -135,7 +135,9 @@ ContourFigures contourFigures(const FrameImage& withContours, const FrameImage& 
     std::vector<bool> line(with.size());
     std::size_t lineCount = 0;
     for (std::size_t i = 0; i < with.size(); ++i) {
-        line[i] = without[i] - with[i] >= contourDarkening;
+        const float darkening = without[i] - with[i];
+        line[i] = darkening >= contourDarkening ||
+                  (with[i] < contourInkLuminance && std::fabs(darkening) >= contourChange);
         lineCount += line[i] ? 1 : 0;
     }
     figures.inkShare = static_cast<double>(lineCount) / static_cast<double>(with.size());

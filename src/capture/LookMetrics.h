@@ -14,8 +14,13 @@ constexpr float inkLuminance = 0.35f;    // below: a stroke or a line
 // A mid-grey pixel with no ink within this many pixels is wash, not the
 // antialiased edge of a stroke.
 constexpr int strokeEdgeReach = 1;
-// A contour pixel: darker with contours than without by at least this much.
+// A contour pixel: darker with contours than without by at least this much,
+// or near black with contours (contour ink is darker than any pencil
+// stroke) and changed by them. The second catches lines over dark surfaces,
+// which show because the lit image turns light under contours.
 constexpr float contourDarkening = 0.2f;
+constexpr float contourInkLuminance = 0.1f;
+constexpr float contourChange = 0.01f;
 
 // Every pixel's luminance, rows top first.
 std::vector<float> luminanceOf(const FrameImage& frame);
