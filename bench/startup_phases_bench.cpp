@@ -83,19 +83,12 @@ int main()
     addShowLights(*scene->lightManager);
     timer.phase("lights: shadow maps and dust");
 
-    ModelData read = dojo.takeRead();
+    ModelData read = dojo.take();
     timer.phase("model: waiting for the read-ahead");
-    const bool imagesFollow = read.imagesFollow;
     auto model = std::make_shared<Model>(std::move(read));
-    timer.phase("model: mesh buffers");
+    timer.phase("model: image uploads and mesh buffers");
     const glm::mat4 upright = glm::rotate(glm::mat4(1.0f), zUpToYUp, glm::vec3(1.0f, 0.0f, 0.0f));
     scene->objects["first_room"] = std::make_shared<SceneObjectGeometry>(model, upright);
-    if (imagesFollow) {
-        scene->lightManager->renderShadowMaps(scene->objects);
-        timer.phase("shadow maps, while images upload");
-        model->adoptImages(dojo.takeImages());
-        timer.phase("model: rest of the image uploads");
-    }
     activeScene = std::move(scene);
 
     deltaTime = firstFrameStep;

@@ -21,17 +21,12 @@ Model::Model(ModelData data)
     : directory(data.directory), meshes(std::move(data.meshes)), materials(std::move(data.materials))
 {
     std::cout << data.messages << std::flush;
-    if (!data.imagesUploaded && !data.imagesFollow)
+    if (!data.imagesUploaded)
         uploadImages(data);
-    adoptImages(std::move(data.uploaded));
+    loadedTextures = std::move(data.uploaded.textures);
+    tonalArtMaps = std::move(data.uploaded.tonalArtMaps);
     for (Mesh& mesh : meshes)
         mesh.createBuffers();
-}
-
-void Model::adoptImages(UploadedImages images)
-{
-    loadedTextures = std::move(images.textures);
-    tonalArtMaps = std::move(images.tonalArtMaps);
 }
 
 bool Model::isCulled(const Mesh& mesh, const FrustumPlanes& planes, const glm::mat4& objectToWorld) const

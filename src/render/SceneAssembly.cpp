@@ -80,16 +80,6 @@ std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window)
 std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window, ModelReadAhead& dojo)
 {
     std::unique_ptr<Scene> scene = litScene(camera, window);
-    ModelData read = dojo.takeRead();
-    const bool imagesFollow = read.imagesFollow;
-    const auto model = std::make_shared<Model>(std::move(read));
-    placeDojo(*scene, model);
-    if (imagesFollow) {
-        // The shadow maps need only the geometry: they are drawn while the
-        // images are still being uploaded, and the first frame finds them
-        // done (drawn from the same lights it would have drawn them from).
-        scene->lightManager->renderShadowMaps(scene->objects);
-        model->adoptImages(dojo.takeImages());
-    }
+    placeDojo(*scene, std::make_shared<Model>(dojo.take()));
     return scene;
 }
