@@ -10,7 +10,7 @@ build_dir="${OMBRAL_BUILD_DIR:-$repo/build}"
 packages=(
   build-essential cmake ninja-build pkg-config
   libglfw3-dev libepoxy-dev libassimp-dev libstb-dev libglm-dev
-  libsdl2-mixer-dev libmp3lame-dev
+  libsdl2-mixer-dev libmp3lame-dev libcli11-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils xdotool x11-utils imagemagick
   assimp-utils lame

@@ -13,6 +13,8 @@
 #include "app/Globals.h"
 #include "app/DriverLimits.h"
 #include "app/HugePages.h"
+#include "app/ShowTransport.h"
+#include "app/ViewerControls.h"
 #include "app/SampleCount.h"
 #include "app/WindowSize.h"
 #include "gl/DebugOutput.h"
@@ -218,6 +220,11 @@ void startMusic(Demo& demo)
 
 void runFrame(Demo& demo, float frameDeltaTime)
 {
+    runFrame(demo, frameDeltaTime, frameDeltaTime);
+}
+
+void runFrame(Demo& demo, float frameDeltaTime, float showStep)
+{
     deltaTime = frameDeltaTime;
 
     double cursorX = 0.0;
@@ -225,6 +232,7 @@ void runFrame(Demo& demo, float frameDeltaTime)
     glfwGetCursorPos(mainWindow, &cursorX, &cursorY);
     demo.camera->processMouse(cursorX, cursorY);
     demo.camera->processKeyboard(mainWindow, deltaTime);
+    deltaTime = showStep;
     {
         const PassScope timing(passNames::update, PassClock::cpu);
         demo.camera->update(deltaTime);
@@ -270,9 +278,10 @@ void closeDemo(std::unique_ptr<Demo> demo)
     glfwTerminate();
 }
 
-int runDemo()
+int runDemo(const ViewerOptions& options)
 {
     readConfiguration();
+    applyViewerOptions(options);
     // The scene file and its images are read while the window and the GL
     // objects are made.
     ModelReadAhead dojo(dojoModelPath);
@@ -286,6 +295,13 @@ int runDemo()
     prepareMainWindow();
     std::unique_ptr<Demo> demo = loadDemo(dojo);
     startMusic(*demo);
+    // The transport's copy of the show's start shares the dust's buffers:
+    // it goes before the scene, while the context still exists.
+    auto transport = std::make_unique<ShowTransport>(*activeScene, *demo->camera, demo->soundEngine.get());
+    ViewerControls controls(*transport);
+    activeViewerControls = &controls;
+    if (options.start)
+        transport->seek(*options.start);
 
     FrameRateCounter frameRate;
     float lastFrame = secondsNow();
@@ -296,11 +312,15 @@ int runDemo()
             std::cout << *rate << std::endl;
         lastFrame = now;
 
-        runFrame(*demo, frameDeltaTime);
+        runFrame(*demo, frameDeltaTime, transport->advance(frameDeltaTime));
 
         glfwSwapBuffers(mainWindow);
         glfwPollEvents();
+        if (controls.applyPending())
+            lastFrame = secondsNow();
     }
+    activeViewerControls = nullptr;
+    transport.reset();
 
     demo->soundEngine.reset();
     // The dust's buffers are deleted with the scene: do it while the

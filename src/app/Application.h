@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/BrightnessOverlay.h"
+#include "app/CommandLine.h"
 #include "app/SoundEngine.h"
 #include "camera/Camera.h"
 #include "content/ModelReadAhead.h"
@@ -38,6 +39,9 @@ void startMusic(Demo& demo);
 // One frame with the given time step: camera, the scene's frame, overlay.
 // Swapping and event polling are left to the caller.
 void runFrame(Demo& demo, float frameDeltaTime);
+// The same with the show advancing by showStep (zero while paused) while
+// free flight moves with the frame's time.
+void runFrame(Demo& demo, float frameDeltaTime, float showStep);
 // A frame's camera and show update without its drawing.
 void advanceWithoutDrawing(Demo& demo, float frameDeltaTime);
 // The window settings of a tool in place of the configuration file's:
@@ -50,4 +54,4 @@ FrameFormat windowFormat();
 // GLFW.
 void closeDemo(std::unique_ptr<Demo> demo);
 // The whole program; returns the process exit code.
-int runDemo();
+int runDemo(const ViewerOptions& options = {});

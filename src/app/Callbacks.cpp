@@ -4,6 +4,8 @@
 
 #include "gl/Gl.h"
 #include "app/Globals.h"
+#include "app/ShowTransport.h"
+#include "app/ViewerControls.h"
 #include "camera/Camera.h"
 
 namespace {
@@ -63,8 +65,12 @@ void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int 
             printVector("Position: ", activeCamera->position);
             printVector("Direction: ", activeCamera->front);
         }
+        if (activeViewerControls != nullptr)
+            activeViewerControls->transport().printShowTime();
         break;
     default:
+        if (activeViewerControls != nullptr)
+            activeViewerControls->handleKeyPress(key);
         break;
     }
 }

@@ -64,3 +64,29 @@ bool SoundEngine::isPlaying() const
 {
     return Mix_PlayingMusic() != 0;
 }
+
+void SoundEngine::pause()
+{
+    Mix_PauseMusic();
+}
+
+void SoundEngine::resume()
+{
+    Mix_ResumeMusic();
+}
+
+void SoundEngine::playFrom(double seconds)
+{
+    if (music == nullptr)
+        return;
+    const bool wasPaused = Mix_PausedMusic() != 0;
+    // A track that has ended (or was halted) must be started again before
+    // it can be positioned.
+    if (Mix_PlayingMusic() == 0 && Mix_PlayMusic(music, playOnce) != 0)
+        return;
+    // The MP3 decoder takes the position in seconds from the start.
+    if (Mix_SetMusicPosition(seconds) != 0)
+        std::cout << "Could not move the music to " << seconds << " s: " << Mix_GetError() << std::endl;
+    if (wasPaused)
+        Mix_PauseMusic();
+}

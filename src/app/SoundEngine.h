@@ -20,6 +20,11 @@ public:
     // cannot be opened or decoded.
     bool play2D(const std::string& path);
     bool isPlaying() const;
+    // The transport of the show: hold the music, let it go on, or play it
+    // from a moment (also after it has ended). Nothing happens before play2D.
+    void pause();
+    void resume();
+    void playFrom(double seconds);
 
 private:
     SoundEngine() = default;

@@ -1,7 +1,25 @@
-#include "app/Application.h"
+#include <cstdio>
+#include <string>
+#include <vector>
 
-// The demo takes no command-line arguments.
-int main()
+#include "app/Application.h"
+#include "app/CommandLine.h"
+
+namespace {
+constexpr int exitUsage = 2;
+}
+
+int main(int argc, char** argv)
 {
-    return runDemo();
+    // Refused before anything else happens: no window.
+    const ViewerCommandLine commandLine = parseViewerCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!commandLine.ok()) {
+        std::fprintf(stderr, "ombral: %s (see ombral --help)\n", commandLine.error.c_str());
+        return exitUsage;
+    }
+    if (commandLine.helpRequested) {
+        std::fputs(commandLine.helpText.c_str(), stdout);
+        return 0;
+    }
+    return runDemo(commandLine.options);
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <functional>
-#include <map>
 #include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/ArgumentValues.h"
 
 namespace {
 
@@ -27,42 +27,14 @@ bool endsWith(const std::string& text, const std::string& suffix)
                       [](char wanted, char actual) { return std::tolower(static_cast<unsigned char>(actual)) == wanted; });
 }
 
-std::optional<long> parseInteger(const std::string& text)
-{
-    if (text.empty())
-        return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0')
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> parseSeconds(const std::string& text)
-{
-    if (text.empty())
-        return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 // Reads "WIDTHxHEIGHT".
 bool parseSize(const std::string& text, int& width, int& height)
 {
-    const std::size_t cross = text.find('x');
-    if (cross == std::string::npos)
+    const auto size = parsePixelSize(text, minimumSide, maximumSide);
+    if (!size)
         return false;
-    const auto w = parseInteger(text.substr(0, cross));
-    const auto h = parseInteger(text.substr(cross + 1));
-    if (!w || !h || *w < minimumSide || *h < minimumSide || *w > maximumSide || *h > maximumSide)
-        return false;
-    width = static_cast<int>(*w);
-    height = static_cast<int>(*h);
+    width = size->width;
+    height = size->height;
     return true;
 }
 
@@ -96,9 +68,14 @@ bool parseTimeList(const std::string& text, std::vector<double>& times)
 // text or an empty string.
 using OptionHandler = std::function<std::string(const std::string&, CaptureOptions&)>;
 
-const std::map<std::string, OptionHandler>& valueOptions()
+struct ValueOption {
+    const char* names; // as CLI11 takes them: "-o,--output"
+    OptionHandler handler;
+};
+
+const std::vector<ValueOption>& valueOptions()
 {
-    static const std::map<std::string, OptionHandler> handlers = {
+    static const std::vector<ValueOption> handlers = {
         {"--size", [](const std::string& value, CaptureOptions& o) -> std::string {
              if (!parseSize(value, o.width, o.height))
                  return "--size wants WIDTHxHEIGHT, each " + std::to_string(minimumSide) + " to " +
@@ -153,7 +130,7 @@ const std::map<std::string, OptionHandler>& valueOptions()
              o.contourBlend = parseBlend(value);
              return o.contourBlend ? std::string() : "--contours wants a blend from 0 to 1, got '" + value + "'";
          }},
-        {"--output", [](const std::string& value, CaptureOptions& o) -> std::string {
+        {"-o,--output", [](const std::string& value, CaptureOptions& o) -> std::string {
              if (value.empty())
                  return "--output wants a path";
              o.output = value;
@@ -187,49 +164,53 @@ OutputKind CaptureOptions::outputKind() const
     return endsWith(output, mp4Extension) ? OutputKind::mp4Video : OutputKind::pngFrames;
 }
 
+// CLI11 reports a missing value as "--fps: 1 required TEXT missing".
+std::string missingValueReason(const CLI::ParseError& error)
+{
+    const std::string message = error.what();
+    const std::size_t colon = message.find(':');
+    return colon == std::string::npos ? message : message.substr(0, colon) + " needs a value";
+}
+
 ParsedOptions parseCaptureOptions(const std::vector<std::string>& arguments)
 {
     ParsedOptions parsed;
     CaptureOptions& options = parsed.options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "-h" || argument == "--help") {
-            options.helpRequested = true;
-            continue;
-        }
-        if (argument == "--no-progress") {
-            options.showProgress = false;
-            continue;
-        }
-        if (argument == "--hold-camera") {
-            options.holdCamera = true;
-            continue;
-        }
 
-        std::string name = argument;
-        std::optional<std::string> value;
-        const std::size_t equals = argument.find('=');
-        if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-        }
-        if (name == "-o")
-            name = "--output";
-        const auto handler = valueOptions().find(name);
-        if (handler == valueOptions().end()) {
-            parsed.error = "unknown option '" + argument + "'";
-            return parsed;
-        }
-        if (!value) {
-            if (i + 1 >= arguments.size()) {
-                parsed.error = name + " needs a value";
-                return parsed;
-            }
-            value = arguments[++i];
-        }
-        parsed.error = handler->second(*value, options);
-        if (!parsed.ok())
-            return parsed;
+    CLI::App app;
+    // The usage text is our own (captureUsage); unknown words are reported
+    // in our words, below.
+    app.set_help_flag();
+    app.allow_extras();
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag("-h,--help", options.helpRequested);
+    bool noProgress = false;
+    app.add_flag("--no-progress", noProgress);
+    app.add_flag("--hold-camera", options.holdCamera);
+    for (const ValueOption& option : valueOptions()) {
+        const OptionHandler& handler = option.handler;
+        app.add_option_function<std::string>(option.names, [&options, handler](const std::string& value) {
+            const std::string error = handler(value, options);
+            if (!error.empty())
+                throw CLI::ValidationError(error);
+        });
+    }
+
+    // CLI11 reads the arguments back to front.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ArgumentMismatch& error) {
+        parsed.error = missingValueReason(error);
+        return parsed;
+    } catch (const CLI::ParseError& error) {
+        parsed.error = error.what();
+        return parsed;
+    }
+    options.showProgress = !noProgress;
+    if (!app.remaining().empty()) {
+        parsed.error = "unknown option '" + app.remaining().front() + "'";
+        return parsed;
     }
     if (!options.helpRequested)
         parsed.error = checkCombination(options);

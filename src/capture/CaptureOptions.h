@@ -41,7 +41,8 @@ struct ParsedOptions {
     bool ok() const { return error.empty(); }
 };
 
-// Parses the arguments after the program name. Accepts "--name value" and
+// Parses the arguments after the program name with CLI11. Accepts
+// "--name value" and
 // "--name=value"; the last occurrence of an option wins.
 ParsedOptions parseCaptureOptions(const std::vector<std::string>& arguments);
 

@@ -62,21 +62,10 @@ void SLParticleSystem::initialise(const glm::vec3& position, Shader* updateShade
                                   Shader* renderShader, const glm::vec3& direction,
                                   float cutOff, float outerCutOff, float power)
 {
-    std::vector<Particle> particles(maxParticles);
-    particles[0].type = 0.0f;
-    particles[0].position = position;
-    particles[0].age = launcherStartAge;
-
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     glGenTransformFeedbacks(2, feedbacks);
     glGenBuffers(2, buffers);
-    for (int k = 0; k < 2; ++k) {
-        glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[k]);
-        glBindBuffer(GL_ARRAY_BUFFER, buffers[k]);
-        glBufferData(GL_ARRAY_BUFFER, bufferBytes, particles.data(), GL_DYNAMIC_DRAW);
-        glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffers[k]);
-    }
 
     this->direction = direction / glm::length(direction);
     innerCos = std::cos(cutOff * degreesToRadians);
@@ -84,6 +73,8 @@ void SLParticleSystem::initialise(const glm::vec3& position, Shader* updateShade
     spawnCos = outerCos;
     this->position = position;
     this->power = power;
+    initialCone_ = {this->direction, position, innerCos, outerCos, power};
+    fillWithLauncher();
 
     updateShader->use();
     updateShader->setFloat("launcherDur", warmUpLauncherInterval);
@@ -92,6 +83,38 @@ void SLParticleSystem::initialise(const glm::vec3& position, Shader* updateShade
     this->updateShader = updateShader;
     this->renderShader = renderShader;
     glBindVertexArray(0);
+}
+
+void SLParticleSystem::fillWithLauncher()
+{
+    std::vector<Particle> particles(maxParticles);
+    particles[0].type = 0.0f;
+    particles[0].position = initialCone_.position;
+    particles[0].age = launcherStartAge;
+    for (int k = 0; k < 2; ++k) {
+        glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[k]);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[k]);
+        glBufferData(GL_ARRAY_BUFFER, bufferBytes, particles.data(), GL_DYNAMIC_DRAW);
+        glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffers[k]);
+    }
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+}
+
+void SLParticleSystem::restart()
+{
+    fillWithLauncher();
+    frameCount = 0;
+    readIndex = 0;
+    writeIndex = 1;
+    elapsedTime = 0.0f;
+    direction = initialCone_.direction;
+    position = initialCone_.position;
+    innerCos = initialCone_.innerCos;
+    outerCos = initialCone_.outerCos;
+    spawnCos = initialCone_.outerCos;
+    power = initialCone_.power;
+    updateShader->use();
+    updateShader->setFloat("launcherDur", warmUpLauncherInterval);
 }
 
 void SLParticleSystem::update(float deltaTime)

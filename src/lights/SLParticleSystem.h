@@ -50,6 +50,10 @@ public:
     // The buffer just written becomes the one read by the next update.
     void swapBuffers();
 
+    // Back to the state initialise left: only the launcher, warming up
+    // again, the cone as it was given. Replaying the show starts here.
+    void restart();
+
     GLuint vao = 0;
     Shader* updateShader = nullptr;
     Shader* renderShader = nullptr;
@@ -65,4 +69,15 @@ public:
     float outerCos = 0.0f;        // sent as "cutOff" when drawing
     float spawnCos = 0.0f;        // outer cone at creation; "cutOff" of the update pass
     float power = 1.0f;           // x of the light's energy, sent as "lightPower"
+
+private:
+    void fillWithLauncher();
+
+    struct Cone {
+        glm::vec3 direction{0.0f};
+        glm::vec3 position{0.0f};
+        float innerCos = 0.0f;
+        float outerCos = 0.0f;
+        float power = 1.0f;
+    } initialCone_;
 };

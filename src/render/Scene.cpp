@@ -73,7 +73,7 @@ void Scene::renderFrame(float frameTime)
     // moves them again: a light changed now gets its map next frame.
     renderShadowPass();
     // Not a pass: timeline, tweens and lights advance on the CPU.
-    advanceShow(frameTime);
+    stepAnimation(frameTime);
     // The dust drifts with the frame time, whether or not a step ran.
     updateDust(frameTime);
     // The scene program takes the lights as the step left them.
@@ -104,14 +104,19 @@ void Scene::advanceWithoutDrawing(float frameTime)
 {
     renderShadowPass();
     advanceShow(frameTime);
-    updateDust(frameTime);
     scenePass.program->uploadLightUniforms(*lightManager, *camera);
     // Every system alternates its buffers each frame, drawn or not.
     for (SpotLight& light : lightManager->spotLights)
         light.particles->swapBuffers();
 }
 
-void Scene::advanceShow(float frameTime)
+void Scene::advanceShow(float step)
+{
+    stepAnimation(step);
+    updateDust(step);
+}
+
+void Scene::stepAnimation(float frameTime)
 {
     const PassScope timing(passNames::update, PassClock::cpu);
     updateAccumulator += frameTime;

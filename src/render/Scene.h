@@ -43,6 +43,10 @@ public:
     // What a frame does to the show, without drawing it: the shadow maps,
     // the animation step and the dust (which still alternates its buffers).
     void advanceWithoutDrawing(float frameTime);
+    // The show's own state by `step` seconds: the animation step when enough
+    // time has gathered, and the dust. No shadow maps, no uniforms: a
+    // replay leaves them to the next frame.
+    void advanceShow(float step);
 
     // Appends a scripted event, delay seconds after the previous one fires.
     void addEvent(float delay, std::function<void()> action);
@@ -93,7 +97,7 @@ public:
 
 private:
     // One animation step once enough time has gathered.
-    void advanceShow(float frameTime);
+    void stepAnimation(float frameTime);
     void animate(float timeStep);
     bool anySpotLightLit() const;
 

@@ -10,18 +10,19 @@
 
 #include "gl/DebugLabels.h"
 #include "shaders/Placeholder.h"
+#include "shaders/ShaderReload.h"
 
 const std::string shaderDirectory = "assets/shaders/";
 GLuint currentProgram = 0;
+
+// The transform-feedback outputs of the particle update program, in the
+// order they are written interleaved into one buffer.
+const char* const feedbackVaryings[4] = {"T", "P", "V", "A"};
 
 namespace {
 
 // Size of the buffer the driver's info log is copied into.
 constexpr GLsizei infoLogCapacity = 1024;
-
-// The transform-feedback outputs of the particle update program, in the
-// order they are written interleaved into one buffer.
-const char* const feedbackVaryings[] = {"T", "P", "V", "A"};
 
 void callGlUseProgram(GLuint program)
 {
@@ -57,13 +58,42 @@ std::vector<std::string> readShaderFiles(const std::vector<std::string>& names)
 
 } // namespace
 
+std::string programLabel(const std::vector<std::string>& sourceFiles)
+{
+    std::string label;
+    for (const std::string& file : sourceFiles)
+        label += (label.empty() ? "" : " + ") + file;
+    return label;
+}
+
 void setUseProgramFunction(UseProgramFunction function)
 {
     useProgramFunction = function ? function : callGlUseProgram;
 }
 
-Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile)
+Shader::Shader(const Shader& other)
+    : programId(other.programId), sourceFiles(other.sourceFiles), capturesVaryings(other.capturesVaryings)
 {
+    registerShader(this);
+}
+
+Shader& Shader::operator=(const Shader& other)
+{
+    programId = other.programId;
+    sourceFiles = other.sourceFiles;
+    capturesVaryings = other.capturesVaryings;
+    return *this;
+}
+
+Shader::~Shader()
+{
+    unregisterShader(this);
+}
+
+Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile)
+    : sourceFiles{vertexFile, fragmentFile}
+{
+    registerShader(this);
     std::vector<std::string> texts = readShaderFiles({vertexFile, fragmentFile});
     for (auto& text : texts)
         fillLightCounts(text);
@@ -76,7 +106,7 @@ Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile)
     glAttachShader(programId, fragment);
     glLinkProgram(programId);
     checkCompileErrors(programId, "PROGRAM");
-    labelObject(GL_PROGRAM, programId, vertexFile + " + " + fragmentFile);
+    labelObject(GL_PROGRAM, programId, programLabel(sourceFiles));
 
     glDeleteShader(vertex);
     glDeleteShader(fragment);
@@ -84,7 +114,9 @@ Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile)
 
 Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile,
                const std::string& geometryFile, bool captureVaryings)
+    : sourceFiles{vertexFile, fragmentFile, geometryFile}, capturesVaryings(captureVaryings)
 {
+    registerShader(this);
     std::vector<std::string> texts = readShaderFiles({vertexFile, fragmentFile, geometryFile});
     for (auto& text : texts)
         fillLightCounts(text);
@@ -102,7 +134,7 @@ Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile,
         glTransformFeedbackVaryings(programId, 4, feedbackVaryings, GL_INTERLEAVED_ATTRIBS);
     glLinkProgram(programId);
     checkCompileErrors(programId, "PROGRAM");
-    labelObject(GL_PROGRAM, programId, vertexFile + " + " + geometryFile + " + " + fragmentFile);
+    labelObject(GL_PROGRAM, programId, programLabel(sourceFiles));
 
     glDeleteShader(vertex);
     glDeleteShader(fragment);

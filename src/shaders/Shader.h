@@ -5,6 +5,7 @@
 // program is never deleted.
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -18,6 +19,13 @@ extern GLuint currentProgram;
 using UseProgramFunction = void (*)(GLuint program);
 void setUseProgramFunction(UseProgramFunction function);
 
+// The feedback outputs a varyings-capturing program records, in order.
+extern const char* const feedbackVaryings[4];
+
+// The name GPU debuggers show for a program: its source files joined by
+// " + " (vertex, fragment, then geometry).
+std::string programLabel(const std::vector<std::string>& sourceFiles);
+
 class Shader {
 public:
     Shader(const std::string& vertexFile, const std::string& fragmentFile);
@@ -25,6 +33,10 @@ public:
     // interleaved for transform feedback.
     Shader(const std::string& vertexFile, const std::string& fragmentFile,
            const std::string& geometryFile, bool captureVaryings);
+    // Every Shader alive is known to the shader reload (F5), copies too.
+    Shader(const Shader& other);
+    Shader& operator=(const Shader& other);
+    ~Shader();
 
     void use();
 
@@ -39,6 +51,9 @@ public:
     void setMat4(const std::string& name, const glm::mat4& value) const;
 
     GLuint programId = 0;
+    // Bare file names, vertex, fragment and (when there is one) geometry.
+    std::vector<std::string> sourceFiles;
+    bool capturesVaryings = false;
 
 private:
     void checkCompileErrors(GLuint object, const std::string& stage);

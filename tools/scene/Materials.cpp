@@ -58,7 +58,8 @@ std::vector<MaterialSpec> buildMaterials()
     plaster.specularColor = glm::vec3(0.05f);
     all.push_back(plaster);
 
-    MaterialSpec tatami = textured("tatami", Surface::Tatami, 512, 0.9f, {90.0f, 0.13f, 4.0f, 16});
+    // Tatami: the rush strands run along v; strokes go across them.
+    MaterialSpec tatami = textured("tatami", Surface::Tatami, 512, 0.9f, {0.0f, 0.13f, 4.0f, 16});
     tatami.normalMap = true;
     all.push_back(tatami);
 

@@ -1,0 +1,134 @@
+#include "app/CommandLine.h"
+
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/ArgumentValues.h"
+#include "app/Globals.h"
+#include "camera/CameraPath.h"
+
+namespace {
+
+// The same bounds the capture tool takes: below 16 pixels the blur and
+// contour kernels see nothing, 8192 is the largest texture drivers commonly
+// offer, 16 samples the configuration file's own maximum.
+constexpr int minimumSide = 16;
+constexpr int maximumSide = 8192;
+constexpr int maximumSamples = 16;
+
+const char* const description =
+    "Plays the ombral show in a window. Settings given here override\n"
+    "assets/config.ini for this run. Keys: P pause, Left/Right 5 s back/forward,\n"
+    "Home restart, F5 reload shaders, F3 timing overlay, F2 free flight, F6/F7\n"
+    "brightness, F11 full screen, Space print the camera, Escape quit.";
+
+double showLength()
+{
+    return CameraPath().points().back().time;
+}
+
+std::string secondsText(double seconds)
+{
+    std::ostringstream text;
+    text << seconds;
+    return text.str();
+}
+
+// CLI11 reports a missing value as "--size: 1 required TEXT missing".
+std::string missingValueReason(const CLI::ParseError& error)
+{
+    const std::string message = error.what();
+    const std::size_t colon = message.find(':');
+    return colon == std::string::npos ? message : message.substr(0, colon) + " needs a value";
+}
+
+void addValueOptions(CLI::App& app, ViewerOptions& options)
+{
+    const double length = showLength();
+    app.add_option_function<std::string>(
+           "--start",
+           [&options, length](const std::string& value) {
+               const auto seconds = parseSeconds(value);
+               if (!seconds || *seconds < 0.0 || *seconds > length)
+                   throw CLI::ValidationError("--start wants show seconds from 0 to " + secondsText(length) +
+                                              ", got '" + value + "'");
+               options.start = *seconds;
+           },
+           "begin the show at this moment, as if played up to it")
+        ->type_name("SECONDS");
+    app.add_option_function<std::string>(
+           "--size",
+           [&options](const std::string& value) {
+               options.size = parsePixelSize(value, minimumSide, maximumSide);
+               if (!options.size)
+                   throw CLI::ValidationError("--size wants WIDTHxHEIGHT, each " + std::to_string(minimumSide) +
+                                              " to " + std::to_string(maximumSide) + ", got '" + value + "'");
+           },
+           "window size in pixels")
+        ->type_name("WxH");
+    app.add_option_function<std::string>(
+           "--samples",
+           [&options](const std::string& value) {
+               const auto samples = parseInteger(value);
+               if (!samples || *samples < 1 || *samples > maximumSamples)
+                   throw CLI::ValidationError("--samples wants 1 to " + std::to_string(maximumSamples) +
+                                              ", got '" + value + "'");
+               options.samples = static_cast<int>(*samples);
+           },
+           "multisample count")
+        ->type_name("N");
+}
+
+} // namespace
+
+ViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& arguments)
+{
+    ViewerCommandLine parsed;
+    ViewerOptions& options = parsed.options;
+
+    CLI::App app(description, "ombral");
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    // Unknown words are reported in our words, below.
+    app.allow_extras();
+    addValueOptions(app, options);
+    CLI::Option* fullscreen = app.add_flag("--fullscreen", "full screen on the primary monitor");
+    CLI::Option* windowed = app.add_flag("--windowed", "in a window")->excludes(fullscreen);
+
+    // CLI11 reads the arguments back to front.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        parsed.helpRequested = true;
+        parsed.helpText = app.help();
+        return parsed;
+    } catch (const CLI::ArgumentMismatch& error) {
+        parsed.error = missingValueReason(error);
+        return parsed;
+    } catch (const CLI::ParseError& error) {
+        parsed.error = error.what();
+        return parsed;
+    }
+    if (!app.remaining().empty()) {
+        parsed.error = "unknown argument '" + app.remaining().front() + "'";
+        return parsed;
+    }
+    if (*fullscreen)
+        options.fullscreen = true;
+    else if (*windowed)
+        options.fullscreen = false;
+    return parsed;
+}
+
+void applyViewerOptions(const ViewerOptions& options)
+{
+    if (options.size) {
+        screenWidth = static_cast<std::uint32_t>(options.size->width);
+        screenHeight = static_cast<std::uint32_t>(options.size->height);
+    }
+    if (options.samples)
+        msaaSamples = *options.samples;
+    if (options.fullscreen)
+        fullscreen = *options.fullscreen;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The viewer's command line: where the show starts and the window settings
+// that stand in for assets/config.ini for one run. Parsed with CLI11; no
+// window system or GL here.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/WindowSize.h"
+
+struct ViewerOptions {
+    std::optional<double> start; // show seconds to begin at
+    std::optional<PixelSize> size;
+    std::optional<int> samples;
+    std::optional<bool> fullscreen; // --fullscreen true, --windowed false
+};
+
+struct ViewerCommandLine {
+    ViewerOptions options;
+    bool helpRequested = false;
+    std::string helpText; // filled when help was asked for
+    std::string error;    // one line, empty when the arguments were accepted
+    bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name.
+ViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& arguments);
+
+// Puts the given settings over those read from the configuration file.
+void applyViewerOptions(const ViewerOptions& options);

@@ -1,0 +1,50 @@
+#include "app/ShowTransport.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/SoundEngine.h"
+#include "camera/Camera.h"
+#include "render/Scene.h"
+
+ShowTransport::ShowTransport(Scene& scene, Camera& camera, SoundEngine* sound)
+    : scene_(scene), camera_(camera), sound_(sound), replay_(scene),
+      showLength_(camera.path->points().back().time)
+{
+}
+
+float ShowTransport::advance(float frameTime)
+{
+    if (paused_)
+        return 0.0f;
+    showTime_ += frameTime;
+    return frameTime;
+}
+
+void ShowTransport::togglePause()
+{
+    paused_ = !paused_;
+    if (sound_ != nullptr) {
+        if (paused_)
+            sound_->pause();
+        else
+            sound_->resume();
+    }
+    std::printf("%s at show time %.3f\n", paused_ ? "Paused" : "Playing", showTime_);
+    std::fflush(stdout);
+}
+
+void ShowTransport::seek(double showTime)
+{
+    showTime_ = std::clamp(showTime, 0.0, showLength_);
+    replay_.replayTo(scene_, camera_, showTime_);
+    if (sound_ != nullptr)
+        sound_->playFrom(showTime_);
+    printShowTime();
+}
+
+void ShowTransport::printShowTime() const
+{
+    std::printf("Show time: %.3f\n", showTime_);
+    std::fflush(stdout);
+}

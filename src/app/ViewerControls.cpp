@@ -1,0 +1,52 @@
+#include "app/ViewerControls.h"
+
+#include "gl/Gl.h"
+#include "app/ShowTransport.h"
+#include "shaders/ShaderReload.h"
+
+ViewerControls* activeViewerControls = nullptr;
+
+bool ViewerControls::handleKeyPress(int key)
+{
+    switch (key) {
+    case GLFW_KEY_P:
+        transport_.togglePause();
+        return true;
+    case GLFW_KEY_LEFT:
+        pendingJump_ -= seekStep;
+        return true;
+    case GLFW_KEY_RIGHT:
+        pendingJump_ += seekStep;
+        return true;
+    case GLFW_KEY_F5:
+        reloadPending_ = true;
+        return true;
+    case GLFW_KEY_HOME:
+        restartPending_ = true;
+        pendingJump_ = 0.0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ViewerControls::applyPending()
+{
+    bool tookTime = false;
+    if (reloadPending_) {
+        reloadAllShaders();
+        reloadPending_ = false;
+        tookTime = true;
+    }
+    if (restartPending_) {
+        transport_.restart();
+        restartPending_ = false;
+        tookTime = true;
+    }
+    if (pendingJump_ != 0.0) {
+        transport_.seek(transport_.showTime() + pendingJump_);
+        pendingJump_ = 0.0;
+        tookTime = true;
+    }
+    return tookTime;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The viewer's keys for watching and for look development: P pause, Left and
+// Right jump 5 s, Home restart, F5 rebuild the shaders from their files.
+// The key callback only records a jump or a rebuild; the frame loop runs it
+// between frames, so the time it takes is not counted as show time.
+
+class ShowTransport;
+
+// Seconds a Left or Right press jumps.
+constexpr double seekStep = 5.0;
+
+class ViewerControls {
+public:
+    explicit ViewerControls(ShowTransport& transport) : transport_(transport) {}
+
+    // A key press from the key callback; false when the key is not one of
+    // these controls.
+    bool handleKeyPress(int key);
+    // Runs what the keys asked for since the last call; true when it took
+    // time the frame clock must not count.
+    bool applyPending();
+
+    ShowTransport& transport() { return transport_; }
+
+private:
+    ShowTransport& transport_;
+    double pendingJump_ = 0.0;
+    bool restartPending_ = false;
+    bool reloadPending_ = false;
+};
+
+// The controls of the running viewer; null in tools that have none.
+extern ViewerControls* activeViewerControls;

@@ -1,0 +1,86 @@
+#include "render/ShowReplay.h"
+
+#include <cmath>
+#include <memory>
+
+#include "camera/Camera.h"
+#include "render/Scene.h"
+#include "render/ShowScript.h"
+
+namespace {
+
+// Sums of steps are this close to the target at worst: a remainder below it
+// is no step (the capture tool lands on its frame times the same way).
+constexpr double timeTolerance = 1e-6;
+
+// The step of one frame without drawing: what the camera and the scene's
+// update do in a frame, without the shadow maps and uniforms that only the
+// final state needs. The dust alternates its buffers as drawing would.
+void advanceWithoutDrawing(Scene& scene, Camera& camera, float step)
+{
+    camera.update(step);
+    scene.advanceShow(step);
+    for (SpotLight& light : scene.lightManager->spotLights)
+        light.particles->swapBuffers();
+}
+
+} // namespace
+
+ShowReplay::ShowReplay(const Scene& scene)
+    : spotLights_(scene.lightManager->spotLights),
+      pointLights_(scene.lightManager->pointLights),
+      hatchingBlend_(scene.hatchingBlend),
+      contourBlend_(scene.contourBlend)
+{
+}
+
+void ShowReplay::restoreStart(Scene& scene, Camera& camera) const
+{
+    LightManager& lights = *scene.lightManager;
+    lights.spotLights = spotLights_;
+    lights.pointLights = pointLights_;
+    for (SpotLight& light : lights.spotLights) {
+        light.particles->restart();
+        light.shadowDirty = true;
+    }
+    for (PointLight& light : lights.pointLights)
+        light.shadowDirty = true;
+    lights.invalidateUniforms();
+
+    // The script's events and tweens point into this scene; built afresh
+    // they start counting from the beginning.
+    scene.timeline = Timeline();
+    scene.tweens = TweenList();
+    registerShowScript(scene);
+    scene.hatchingBlend = hatchingBlend_;
+    scene.contourBlend = contourBlend_;
+    scene.updateAccumulator = 0.0f;
+
+    camera.path = std::make_unique<CameraPath>();
+}
+
+void ShowReplay::replayTo(Scene& scene, Camera& camera, double showTime) const
+{
+    const bool inFreeFlight = !camera.followPath;
+    const glm::vec3 freePosition = camera.position;
+    const float freeYaw = camera.yaw;
+    const float freePitch = camera.pitch;
+
+    restoreStart(scene, camera);
+    camera.followPath = true;
+    const double step = animationInterval;
+    const long fullSteps = static_cast<long>(std::floor(showTime / step + timeTolerance));
+    for (long i = 0; i < fullSteps; ++i)
+        advanceWithoutDrawing(scene, camera, static_cast<float>(step));
+    const double remainder = showTime - static_cast<double>(fullSteps) * step;
+    if (remainder > timeTolerance)
+        advanceWithoutDrawing(scene, camera, static_cast<float>(remainder));
+
+    if (inFreeFlight) {
+        camera.followPath = false;
+        camera.position = freePosition;
+        camera.yaw = freeYaw;
+        camera.pitch = freePitch;
+        camera.update(0.0f);
+    }
+}

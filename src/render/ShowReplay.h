@@ -1,0 +1,35 @@
+#pragma once
+// Jumping in the show. The show's state is whatever its steps made of it, so
+// a jump puts the scene and the camera back to the start (kept when the
+// scene was loaded) and plays the show up to the wanted moment without
+// drawing, in the animation steps of a run from the start. The model and
+// the GL objects stay; only the show's state is rebuilt.
+
+#include <vector>
+
+#include "lights/PointLight.h"
+#include "lights/SpotLight.h"
+
+class Camera;
+class Scene;
+
+class ShowReplay {
+public:
+    // Keeps the scene's lights and blend factors as they are now: call it
+    // once the scene is loaded, before the first frame.
+    explicit ShowReplay(const Scene& scene);
+
+    // Scene and camera at `showTime` seconds: the state a run from the start
+    // in steps of the animation interval (the last one shorter) reaches.
+    // Shadow maps and light uniforms follow at the next frame. A camera in
+    // free flight keeps its pose; its path moves on all the same.
+    void replayTo(Scene& scene, Camera& camera, double showTime) const;
+
+private:
+    void restoreStart(Scene& scene, Camera& camera) const;
+
+    std::vector<SpotLight> spotLights_;
+    std::vector<PointLight> pointLights_;
+    float hatchingBlend_ = 0.0f;
+    float contourBlend_ = 0.0f;
+};

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# The viewer's command line and show transport against the real window:
+# --help and refused arguments, --start, P, Left/Right and Home, checked
+# through the lines the program prints (show time, camera pose) and a
+# reference camera path. Run from the build directory with the program's
+# path as the first argument.
+set -uo pipefail
+
+program="$(realpath "$1")"
+path_at="$PWD/tests/camera_path_at"
+log="$(mktemp)"
+workdir="$(mktemp -d)"
+trap 'rm -rf "$log" "$workdir"; [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null' EXIT
+mkdir -p "$workdir/assets"
+# The shaders are copied: the look-development checks edit them.
+cp -r "$PWD/assets/shaders" "$workdir/assets/shaders"
+[[ -d "$PWD/assets/music" ]] && ln -s "$PWD/assets/music" "$workdir/assets/music"
+[[ -d "$PWD/models" ]] && ln -s "$PWD/models" "$workdir/models"
+# The command line must win over these.
+printf 'fullscreen=false\nwidth=640\nheight=360\nMSAA=4\n' > "$workdir/assets/config.ini"
+cd "$workdir"
+fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; exit 1; }
+
+[[ -x "$path_at" ]] || fail "reference program $path_at not built"
+[[ -n "${DISPLAY:-}" ]] || fail "needs an X display (run under xvfb-run)"
+
+# --- Command line --------------------------------------------------------
+"$program" --help >"$log" 2>&1; status=$?
+[[ $status -eq 0 ]] || fail "--help exit code $status"
+for option in --start --size --samples --fullscreen --windowed; do
+  grep -q -- "$option" "$log" || fail "--help does not name $option"
+done
+grep -q "^OpenGL" "$log" && fail "--help opened a window"
+
+# Each refused argument: exit code 2, one line on standard error naming the
+# problem, nothing on standard output (no window was opened).
+while IFS='|' read -r arguments expected; do
+  read -ra words <<<"$arguments"
+  out="$("$program" "${words[@]}" 2>"$log.err")"; status=$?
+  [[ $status -eq 2 ]] || fail "'$arguments' exit code $status, expected 2"
+  [[ -z "$out" ]] || fail "'$arguments' printed on standard output: $out"
+  [[ "$(wc -l <"$log.err")" -eq 1 ]] || fail "'$arguments' gave not one line: $(cat "$log.err")"
+  grep -qF -- "$expected" "$log.err" || fail "'$arguments' said: $(cat "$log.err") (expected '$expected')"
+done <<'CASES'
+--start -1|--start wants show seconds
+--start 500|--start wants show seconds from 0 to
+--start soon|--start wants show seconds
+--start|--start needs a value
+--size 320|--size wants WIDTHxHEIGHT
+--size 0x180|--size wants WIDTHxHEIGHT
+--size 99999x180|--size wants WIDTHxHEIGHT
+--samples 0|--samples wants 1 to 16
+--samples 2.5|--samples wants 1 to 16
+--fullscreen --windowed|excludes
+--frobnicate|unknown argument '--frobnicate'
+extra|unknown argument 'extra'
+CASES
+rm -f "$log.err"
+
+# --- A run that starts at 40 s --------------------------------------------
+wait_for_line() {  # pattern, seconds
+  local waited=0
+  until grep -qE "$1" "$log"; do
+    sleep 0.2; waited=$((waited + 1))
+    ((waited > $2 * 5)) && return 1
+  done
+  return 0
+}
+line_count() { grep -cE "$1" "$log"; }
+# Sends a key and waits for one more line matching the pattern; echoes it.
+key_and_line() {  # key, pattern
+  local before; before="$(line_count "$2")"
+  xdotool key --window "$window" "$1"
+  for _ in $(seq 1 300); do (( $(line_count "$2") > before )) && break; sleep 0.1; done
+  (( $(line_count "$2") > before )) || fail "no line matching '$2' after $1"
+  grep -E "$2" "$log" | tail -1
+}
+pose() {  # "x y z" of the last Position line
+  grep "^Position: " "$log" | tail -1 | sed 's/^Position: //; s/,/ /g'
+}
+# Largest difference of the camera from the reference path at show time t.
+distance_from_path() {  # t
+  read -r px py pz _ <<<"$("$path_at" "$1")"
+  read -r cx cy cz <<<"$(pose)"
+  awk -v a="$px" -v b="$py" -v c="$pz" -v d="$cx" -v e="$cy" -v f="$cz" \
+    'BEGIN { printf "%.5f", sqrt((d-a)^2 + (e-b)^2 + (f-c)^2) }'
+}
+show_time_of() { sed -E 's/.* ([0-9]+\.[0-9]+)$/\1/' <<<"$1"; }
+near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= t) }'; }
+
+MESA_DEBUG=1 SDL_AUDIODRIVER=dummy "$program" --start 40 --size 320x180 --samples 1 --windowed >"$log" 2>&1 &
+pid=$!
+wait_for_line "^Loading assets finished" 120 || fail "no loading lines"
+wait_for_line "^Show time: 40\.000$" 120 || fail "no 'Show time: 40.000' line after --start 40"
+window="$(xdotool search --sync --all --onlyvisible --pid "$pid" --name '^OMBRAL-2018$' | head -1)"
+[[ -n "$window" ]] || fail "window OMBRAL-2018 not found"
+geometry="$(xdotool getwindowgeometry "$window" | grep Geometry | awk '{ print $2 }')"
+[[ "$geometry" == "320x180" ]] || fail "window is $geometry, --size asked for 320x180"
+
+# P holds the show: the time it reports and the camera stay put.
+paused="$(show_time_of "$(key_and_line p '^Paused at show time ')")"
+near "$paused" 40 5 || fail "paused at $paused, long after the start at 40"
+key_and_line space '^Show time: ' >/dev/null
+read -r x1 y1 z1 <<<"$(pose)"
+offset="$(distance_from_path "$paused")"
+near "$offset" 0 0.01 || fail "camera at $x1,$y1,$z1 is $offset from the path at $paused s"
+sleep 1.5
+held="$(show_time_of "$(key_and_line space '^Show time: ')")"
+read -r x2 y2 z2 <<<"$(pose)"
+[[ "$held" == "$paused" ]] || fail "show time moved while paused: $paused -> $held"
+[[ "$x1 $y1 $z1" == "$x2 $y2 $z2" ]] || fail "camera moved while paused: $x1,$y1,$z1 -> $x2,$y2,$z2"
+
+# Right jumps 5 s on; the camera is where the path is then.
+jumped="$(show_time_of "$(key_and_line Right '^Show time: ')")"
+near "$jumped" "$(awk -v t="$paused" 'BEGIN { print t + 5 }')" 0.0015 || fail "Right went from $paused to $jumped"
+key_and_line space '^Position: ' >/dev/null
+offset="$(distance_from_path "$jumped")"
+near "$offset" 0 0.01 || fail "after Right the camera is $offset from the path at $jumped s"
+# Left twice: 5 s before the pause.
+key_and_line Left '^Show time: ' >/dev/null
+back="$(show_time_of "$(key_and_line Left '^Show time: ')")"
+near "$back" "$(awk -v t="$paused" 'BEGIN { print t - 5 }')" 0.0015 || fail "Left twice went from $jumped to $back"
+key_and_line space '^Position: ' >/dev/null
+offset="$(distance_from_path "$back")"
+near "$offset" 0 0.01 || fail "after Left the camera is $offset from the path at $back s"
+# Home: the show from the start, still paused.
+home="$(show_time_of "$(key_and_line Home '^Show time: ')")"
+[[ "$home" == "0.000" ]] || fail "Home went to $home"
+
+# --- F5: shaders rebuilt from their files ----------------------------------
+# Still paused, so the frame holds still between screenshots.
+shot() {  # file
+  sleep 1
+  import -window "$window" "$1" 2>/dev/null || fail "no screenshot of the window"
+}
+differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print int($1) }'; }
+shot before.png
+shot still.png
+[[ "$(differing_pixels before.png still.png)" -eq 0 ]] || fail "the paused frame changes by itself"
+combine="assets/shaders/2tex_combine_fs.txt"
+# The combine pass ends painting everything pure red.
+sed -i '$ s/^}$/    fragColor = vec4(1.0, 0.0, 0.0, 1.0);\n}/' "$combine"
+key_and_line F5 '^Shaders reloaded: ' | grep -qE ' 0 kept' || fail "F5 kept a program after a valid edit"
+shot edited.png
+changed="$(differing_pixels before.png edited.png)"
+(( changed > 320 * 180 / 2 )) || fail "F5 after an edit changed only $changed pixels"
+red="$(convert edited.png -format '%[fx:mean.r] %[fx:mean.g]' info:)"
+awk -v r="${red% *}" -v g="${red#* }" 'BEGIN { exit !(r > 0.9 && g < 0.1) }' || fail "the edited frame is not red: $red"
+# A broken file: the compiler's message with the file's name, and the
+# picture of the last program that built.
+echo "this line is not GLSL" >> "$combine"
+key_and_line F5 '^Shaders reloaded: ' | grep -qE ' 1 kept' || fail "F5 did not keep the broken program"
+grep -qE "^assets/shaders/2tex_combine_fs\.txt: .*(error|ERROR)" "$log" || fail "no compiler message naming the file"
+shot broken.png
+[[ "$(differing_pixels edited.png broken.png)" -eq 0 ]] || fail "the picture changed after a failed rebuild"
+grep -q "Mesa: User error" "$log" && fail "GL errors during the rebuilds"
+
+# P again: the show plays on from there.
+key_and_line p '^Playing at show time 0\.000$' >/dev/null
+sleep 2
+later="$(show_time_of "$(key_and_line space '^Show time: ')")"
+near "$later" 4.5 3 || fail "after resuming the show time is $later"
+
+xdotool key --window "$window" Escape
+for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+kill -0 "$pid" 2>/dev/null && fail "Escape did not close the window"
+wait "$pid"; status=$?; pid=""
+[[ $status -eq 0 ]] || fail "exit code $status after Escape"
+echo "PASS"
