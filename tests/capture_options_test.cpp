@@ -99,6 +99,11 @@ TEST(CaptureOptions, RefusesBadValuesWithAReasonNamingTheOption)
         {{"--at", "3", "-o", "still.mp4"}, "--at"},
         {{"--size", "321x180", "-o", "show.mp4"}, "--size must be even"},
         {{"--preroll-step", "0"}, "--preroll-step"},
+        {{"--hatching", "1.5"}, "--hatching"},
+        {{"--hatching", "-0.1"}, "--hatching"},
+        {{"--hatching", "half"}, "--hatching"},
+        {{"--contours", "2"}, "--contours"},
+        {{"--contours", "nan"}, "--contours"},
         {{"--output", ""}, "--output"},
         {{"--fps"}, "--fps needs a value"},
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
@@ -119,6 +124,22 @@ TEST(CaptureOptions, StillTimesAreSortedWithoutRepeats)
     const ParsedOptions parsed = parse({"--at", "53,8,79.5,8"});
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     EXPECT_EQ(parsed.options.stillTimes, (std::vector<double>{8.0, 53.0, 79.5}));
+}
+
+TEST(CaptureOptions, BlendOverridesAndTheHeldCameraAreOffUnlessAsked)
+{
+    const CaptureOptions plain = parse({}).options;
+    EXPECT_FALSE(plain.hatchingBlend.has_value());
+    EXPECT_FALSE(plain.contourBlend.has_value());
+    EXPECT_FALSE(plain.holdCamera);
+
+    const ParsedOptions held = parse({"--hatching", "1", "--contours=0.25", "--hold-camera"});
+    ASSERT_TRUE(held.ok()) << held.error;
+    EXPECT_EQ(held.options.hatchingBlend, 1.0f);
+    EXPECT_EQ(held.options.contourBlend, 0.25f);
+    EXPECT_TRUE(held.options.holdCamera);
+    // 0 is a value of its own: the lit image, no contours.
+    EXPECT_EQ(parse({"--hatching", "0"}).options.hatchingBlend, 0.0f);
 }
 
 TEST(CaptureOptions, OutputKindFollowsTheExtension)

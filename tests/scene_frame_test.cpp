@@ -132,7 +132,8 @@ TEST_F(SceneFrame, PassesLeaveTheirUniformsAndUnits)
     EXPECT_EQ(uniformInt(scene->contourPass.program, "depthInformation"), 0);
     EXPECT_EQ(uniformInt(scene->contourPass.program, "normalInformation"), 1);
     EXPECT_FLOAT_EQ(uniformFloat(scene->contourPass.program, "nearZ"), 0.1f);
-    EXPECT_FLOAT_EQ(uniformFloat(scene->contourPass.program, "farZ"), 10.0f);
+    // "farZ" is sent too, but the program takes the far plane as infinite.
+    EXPECT_EQ(uniformInt(scene->contourPass.program, "MSCount"), msaaSamples);
 
     const Shader& combine = scene->combinePass.program;
     EXPECT_EQ(uniformInt(combine, "normalTexRender"), 0);

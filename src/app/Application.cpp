@@ -14,6 +14,7 @@
 #include "app/DriverLimits.h"
 #include "app/HugePages.h"
 #include "app/ShowTransport.h"
+#include "app/StatsOverlay.h"
 #include "app/ViewerControls.h"
 #include "app/SampleCount.h"
 #include "app/WindowSize.h"
@@ -298,7 +299,8 @@ int runDemo(const ViewerOptions& options)
     // The transport's copy of the show's start shares the dust's buffers:
     // it goes before the scene, while the context still exists.
     auto transport = std::make_unique<ShowTransport>(*activeScene, *demo->camera, demo->soundEngine.get());
-    ViewerControls controls(*transport);
+    auto stats = std::make_unique<StatsOverlay>(mainWindow);
+    ViewerControls controls(*transport, stats.get());
     activeViewerControls = &controls;
     if (options.start)
         transport->seek(*options.start);
@@ -313,6 +315,7 @@ int runDemo(const ViewerOptions& options)
         lastFrame = now;
 
         runFrame(*demo, frameDeltaTime, transport->advance(frameDeltaTime));
+        stats->finishFrame(frameDeltaTime, {transport->showTime(), transport->paused()});
 
         glfwSwapBuffers(mainWindow);
         glfwPollEvents();
@@ -320,6 +323,7 @@ int runDemo(const ViewerOptions& options)
             lastFrame = secondsNow();
     }
     activeViewerControls = nullptr;
+    stats.reset();
     transport.reset();
 
     demo->soundEngine.reset();

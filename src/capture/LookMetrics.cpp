@@ -33,6 +33,18 @@ bool inkNear(const std::vector<float>& luminance, const FrameImage& frame, int x
     return false;
 }
 
+float lightestAround(const std::vector<float>& luminance, const FrameImage& frame, int x, int y, int reach)
+{
+    float lightest = 0.0f;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && nx < frame.width && ny >= 0 && ny < frame.height)
+                lightest = std::max(lightest, luminance[indexOf(frame, nx, ny)]);
+        }
+    return lightest;
+}
+
 // Length of the run of set mask pixels through (x, y) along one axis.
 int runThrough(const std::vector<bool>& mask, const FrameImage& frame, int x, int y, int stepX, int stepY)
 {
@@ -136,8 +148,11 @@ ContourFigures contourFigures(const FrameImage& withContours, const FrameImage& 
     std::size_t lineCount = 0;
     for (std::size_t i = 0; i < with.size(); ++i) {
         const float darkening = without[i] - with[i];
+        const int x = static_cast<int>(i % static_cast<std::size_t>(withContours.width));
+        const int y = static_cast<int>(i / static_cast<std::size_t>(withContours.width));
         line[i] = darkening >= contourDarkening ||
-                  (with[i] < contourInkLuminance && std::fabs(darkening) >= contourChange);
+                  (with[i] < contourInkLuminance && std::fabs(darkening) >= contourChange &&
+                   lightestAround(with, withContours, x, y, contourGroundReach) - with[i] >= contourContrast);
         lineCount += line[i] ? 1 : 0;
     }
     figures.inkShare = static_cast<double>(lineCount) / static_cast<double>(with.size());

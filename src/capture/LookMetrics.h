@@ -16,11 +16,15 @@ constexpr float inkLuminance = 0.35f;    // below: a stroke or a line
 constexpr int strokeEdgeReach = 1;
 // A contour pixel: darker with contours than without by at least this much,
 // or near black with contours (contour ink is darker than any pencil
-// stroke) and changed by them. The second catches lines over dark surfaces,
-// which show because the lit image turns light under contours.
+// stroke), changed by them, and clearly darker than the lightest pixel
+// within `contourGroundReach`. The second catches lines over dark surfaces,
+// which show because the lit image turns light under contours; a line lost
+// on a dark surface does not count.
 constexpr float contourDarkening = 0.2f;
 constexpr float contourInkLuminance = 0.1f;
 constexpr float contourChange = 0.01f;
+constexpr float contourContrast = 0.25f;
+constexpr int contourGroundReach = 2;
 
 // Every pixel's luminance, rows top first.
 std::vector<float> luminanceOf(const FrameImage& frame);

@@ -34,7 +34,7 @@ float displayLuminance(const glm::vec3& colour)
 
 float drawingLightness(float lightLevel, float materialLightness)
 {
-    const float shift = (1.0f - materialDarkening) + materialDarkening * clampUnit(materialLightness);
+    const float shift = (1.0f - materialDarkening) + materialDarkening * std::sqrt(clampUnit(materialLightness));
     return clampUnit(lightLevel * hatchLightnessGain * shift);
 }
 
