@@ -7,7 +7,7 @@
 #include "app/BrightnessOverlay.h"
 #include "app/Callbacks.h"
 #include "app/DeferredPassProfiler.h"
-#include "app/PassProfiler.h"
+#include "gl/PassProfiler.h"
 #include "app/StatsOverlay.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Gl.h"
-#include "app/PassProfiler.h"
+#include "gl/Gl.h"
+#include "gl/PassProfiler.h"
 #include "app/RecentFrameStats.h"
 
 class DeferredPassProfiler : public PassProfiler {

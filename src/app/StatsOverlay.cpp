@@ -7,8 +7,8 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "app/DeferredPassProfiler.h"
-#include "app/Gl.h"
-#include "app/PassProfiler.h"
+#include "gl/Gl.h"
+#include "gl/PassProfiler.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/ViewerControls.h"
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "app/ShowTransport.h"
 #include "app/StatsOverlay.h"
 #include "shaders/ShaderReload.h"

@@ -4,8 +4,6 @@
 
 #include "content/BoundingSphere.h"
 
-int hatchingMode = 2;
-
 namespace {
 // Material uniform names, built once.
 const std::string diffuseSamplerUniform = "material.diffuse";
@@ -96,7 +94,7 @@ void Mesh::createBuffers()
 }
 
 void Mesh::draw(Shader& shader, const std::vector<Texture>& textures, const std::vector<TonalArtMap>& tonalArtMaps,
-                int firstUnit) const
+                int firstUnit, int hatchingMode) const
 {
     if (!enabled)
         return;

@@ -8,6 +8,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "gl/DebugLabels.h"
 #include "shaders/Placeholder.h"
 #include "shaders/ShaderReload.h"
 
@@ -57,6 +58,14 @@ std::vector<std::string> readShaderFiles(const std::vector<std::string>& names)
 
 } // namespace
 
+std::string programLabel(const std::vector<std::string>& sourceFiles)
+{
+    std::string label;
+    for (const std::string& file : sourceFiles)
+        label += (label.empty() ? "" : " + ") + file;
+    return label;
+}
+
 void setUseProgramFunction(UseProgramFunction function)
 {
     useProgramFunction = function ? function : callGlUseProgram;
@@ -97,6 +106,7 @@ Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile)
     glAttachShader(programId, fragment);
     glLinkProgram(programId);
     checkCompileErrors(programId, "PROGRAM");
+    labelObject(GL_PROGRAM, programId, programLabel(sourceFiles));
 
     glDeleteShader(vertex);
     glDeleteShader(fragment);
@@ -124,6 +134,7 @@ Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile,
         glTransformFeedbackVaryings(programId, 4, feedbackVaryings, GL_INTERLEAVED_ATTRIBS);
     glLinkProgram(programId);
     checkCompileErrors(programId, "PROGRAM");
+    labelObject(GL_PROGRAM, programId, programLabel(sourceFiles));
 
     glDeleteShader(vertex);
     glDeleteShader(fragment);
