@@ -25,15 +25,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "app/Globals.h"
 #include "camera/Camera.h"
 #include "capture/CaptureSession.h"
 #include "capture/FrameSchedule.h"
 #include "content/BoundingSphere.h"
-#include "render/HatchingMode.h"
+#include "content/HatchingMode.h"
 #include "render/Scene.h"
-#include "scene/SceneAssembly.h"
+#include "render/SceneAssembly.h"
 #include "scene/SceneObjectGeometry.h"
 
 namespace {
@@ -84,7 +84,7 @@ void playTo(double showTime)
 
 void bindSceneTarget()
 {
-    const RenderTarget& target = scene().sceneTarget;
+    const RenderTarget& target = scene().scenePass.target;
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(0, 0, target.width, target.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -92,9 +92,8 @@ void bindSceneTarget()
 
 void prepareScenePass()
 {
-    hatchingMode = hatchingModeFor(scene().hatchingBlend);
     // The post passes of the previous frame took the shadow maps' units.
-    scene().mainShader->uploadLightUniforms(*scene().lightManager, camera());
+    scene().scenePass.program->uploadLightUniforms(*scene().lightManager, camera());
     bindSceneTarget();
 }
 
@@ -103,7 +102,8 @@ void drawScene()
 {
     const glm::mat4 identity(1.0f);
     for (auto& [name, object] : scene().objects)
-        object->draw(scene().lightManager->lightCount, *scene().mainShader, camera().frustum.planes, identity);
+        object->draw(scene().lightManager->lightCount, *scene().scenePass.program, camera().frustum.planes, identity,
+                     hatchingModeFor(scene().hatchingBlend));
 }
 
 // The scene pass with the meshes in their stored list order (material
@@ -111,7 +111,7 @@ void drawScene()
 // reference for the front-to-back order.
 void drawSceneInListOrder()
 {
-    Shader& shader = *scene().mainShader;
+    Shader& shader = *scene().scenePass.program;
     const int firstUnit = scene().lightManager->lightCount;
     for (auto& [name, object] : scene().objects) {
         auto* geometry = dynamic_cast<SceneObjectGeometry*>(object.get());
@@ -136,13 +136,14 @@ void drawSceneInListOrder()
             if (mesh.material.id == lastMaterial) {
                 mesh.drawElements();
             } else {
-                mesh.draw(shader, model.loadedTextures, model.tonalArtMaps, firstUnit);
+                mesh.draw(shader, model.loadedTextures, model.tonalArtMaps, firstUnit, hatchingModeFor(scene().hatchingBlend));
                 lastMaterial = mesh.material.id;
             }
         }
         for (const std::size_t i : transparent) {
             shader.setFloat("alpha", model.meshes[i].material.opacity);
-            model.meshes[i].draw(shader, model.loadedTextures, model.tonalArtMaps, firstUnit);
+            model.meshes[i].draw(shader, model.loadedTextures, model.tonalArtMaps, firstUnit,
+                                hatchingModeFor(scene().hatchingBlend));
         }
     }
 }
@@ -247,7 +248,7 @@ void BM_LightUniformUpload(benchmark::State& state, bool everything)
     for (auto _ : state) {
         if (everything)
             lights.invalidateUniforms();
-        scene().mainShader->uploadLightUniforms(lights, camera());
+        scene().scenePass.program->uploadLightUniforms(lights, camera());
     }
     glFinish();
 }
@@ -273,8 +274,8 @@ void BM_SceneUpdate(benchmark::State& state)
         return;
     for (auto _ : state) {
         deltaTime = animationStep;
-        camera().update();
-        scene().update();
+        camera().update(deltaTime);
+        scene().advanceWithoutDrawing(deltaTime);
         glFinish();
     }
     playedTime += static_cast<double>(state.iterations()) * animationStep;

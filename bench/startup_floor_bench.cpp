@@ -18,15 +18,14 @@
 #include <stb/stb_image.h>
 
 #include "app/Application.h"
-#include "app/Gl.h"
-#include "app/HugePageRelaunch.h"
+#include "gl/Gl.h"
 #include "app/Globals.h"
 #include "capture/ProcessStats.h"
 #include "content/ModelImport.h"
 #include "content/MipmapChain.h"
 #include "content/ModelPaths.h"
 #include "content/TonalArtMapSettings.h"
-#include "scene/SceneAssembly.h"
+#include "render/SceneAssembly.h"
 
 namespace {
 
@@ -207,10 +206,8 @@ void uploadMipmappedToneArray(const std::vector<FloorImage>& tones, MipChainBuil
 
 } // namespace
 
-int main(int, char** argv)
+int main()
 {
-    // The same memory set-up as the demo, so the floor gains what it gains.
-    relaunchWithHugePageMalloc(argv);
     const auto atMain = secondsSinceProcessStart();
     Clock::time_point phaseStart = Clock::now();
     screenWidth = windowWidth;

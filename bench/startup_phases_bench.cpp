@@ -14,14 +14,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/Application.h"
-#include "app/Gl.h"
-#include "app/HugePageRelaunch.h"
+#include "gl/Gl.h"
 #include "app/Globals.h"
 #include "capture/ProcessStats.h"
 #include "content/Model.h"
 #include "content/ModelReadAhead.h"
 #include "render/Scene.h"
-#include "scene/SceneAssembly.h"
+#include "render/SceneAssembly.h"
 #include "scene/SceneObjectGeometry.h"
 
 namespace {
@@ -52,10 +51,8 @@ private:
 
 } // namespace
 
-int main(int, char** argv)
+int main()
 {
-    // The same memory set-up as the demo.
-    relaunchWithHugePageMalloc(argv);
     screenWidth = windowWidth;
     screenHeight = windowHeight;
     msaaSamples = windowSamples;
@@ -75,40 +72,29 @@ int main(int, char** argv)
 
     Demo demo;
     demo.overlay = std::make_unique<BrightnessOverlay>();
-    demo.camera = std::make_unique<Camera>(static_cast<float>(windowWidth) / static_cast<float>(windowHeight),
+    demo.camera = std::make_unique<Camera>(cameraFov, static_cast<float>(windowWidth) / static_cast<float>(windowHeight),
                                            cameraNearPlane, cameraFarPlane);
     activeCamera = demo.camera.get();
     glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
     timer.phase("overlay and camera");
 
-    auto scene = std::make_unique<Scene>(demo.camera.get());
+    auto scene = std::make_unique<Scene>(demo.camera.get(), windowFormat());
     timer.phase("scene: targets and programs");
     addShowLights(*scene->lightManager);
     timer.phase("lights: shadow maps and dust");
 
-    ModelData read = dojo.takeRead();
+    ModelData read = dojo.take();
     timer.phase("model: waiting for the read-ahead");
-    const bool imagesFollow = read.imagesFollow;
     auto model = std::make_shared<Model>(std::move(read));
-    timer.phase("model: mesh buffers");
+    timer.phase("model: image uploads and mesh buffers");
     const glm::mat4 upright = glm::rotate(glm::mat4(1.0f), zUpToYUp, glm::vec3(1.0f, 0.0f, 0.0f));
     scene->objects["first_room"] = std::make_shared<SceneObjectGeometry>(model, upright);
-    if (imagesFollow) {
-        scene->lightManager->renderShadowMaps(scene->objects);
-        timer.phase("shadow maps, while images upload");
-        model->adoptImages(dojo.takeImages());
-        timer.phase("model: rest of the image uploads");
-    }
     activeScene = std::move(scene);
 
     deltaTime = firstFrameStep;
-    demo.camera->update();
-    activeScene->update();
-    timer.phase("first update");
-    glViewport(0, 0, static_cast<GLsizei>(windowWidth), static_cast<GLsizei>(windowHeight));
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    activeScene->render();
-    timer.phase("first render");
+    demo.camera->update(deltaTime);
+    activeScene->renderFrame(deltaTime);
+    timer.phase("first frame");
     runFrame(demo, firstFrameStep);
     timer.phase("second frame");
     std::printf("  %-36s %8.0f ms\n", "process start to here", secondsSinceProcessStart().value_or(0.0) * 1000.0);

@@ -9,6 +9,14 @@ build_dir="${OMBRAL_BUILD_DIR:-$repo/build}"
 
 cd "$build_dir"
 if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
+  # Loading on a CPU rasteriser faults in hundreds of megabytes page by page;
+  # huge pages for the C library's heap (every thread in the main arena,
+  # whose memory gets the advice) take about 40 % off the start-up there
+  # (bench/README.md, Start-up). Set for the demo's process alone, and not
+  # over the user's own choice.
+  if [[ -z "${GLIBC_TUNABLES:-}" ]]; then
+    exec env GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.malloc.arena_max=1 ./ombral
+  fi
   exec ./ombral
 fi
 

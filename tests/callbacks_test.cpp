@@ -64,7 +64,7 @@ TEST_F(KeyCallback, OtherKeysDoNotCloseWhileEscapeIsUp)
 
 TEST_F(KeyCallback, F2SwitchesPathAndFreeFlight)
 {
-    Camera camera(16.0f / 9.0f, 0.1f, 120.0f);
+    Camera camera(85.0f, 16.0f / 9.0f, 0.1f, 120.0f);
     activeCamera = &camera;
     ASSERT_TRUE(camera.followPath);
     press(GLFW_KEY_F2);
@@ -78,7 +78,7 @@ TEST_F(KeyCallback, F2SwitchesPathAndFreeFlight)
 
 TEST_F(KeyCallback, SpacePrintsThePoseInDefaultStreamFormat)
 {
-    Camera camera(16.0f / 9.0f, 0.1f, 120.0f);
+    Camera camera(85.0f, 16.0f / 9.0f, 0.1f, 120.0f);
     camera.position = glm::vec3(-17.5f, 21.0f, 32.0f);
     camera.front = glm::vec3(0.123456789f, -1.0f, 0.5f);
     activeCamera = &camera;

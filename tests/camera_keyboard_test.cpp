@@ -11,7 +11,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "app/Globals.h"
 #include "camera/Camera.h"
 #include "support/GlTestContext.h"
 
@@ -32,7 +31,6 @@ protected:
     {
         GlTest::SetUp();
         window = sharedGlWindow();
-        savedDeltaTime = deltaTime;
     }
     void TearDown() override
     {
@@ -41,7 +39,6 @@ protected:
         setKey("a", GLFW_KEY_A, false);
         setKey("s", GLFW_KEY_S, false);
         setKey("d", GLFW_KEY_D, false);
-        deltaTime = savedDeltaTime;
     }
 
     void sendKey(const char* action, const char* key)
@@ -70,22 +67,22 @@ protected:
     {
         camera.followPath = false;
         camera.pitch = 20.0f;
-        camera.update();
+        camera.update(0.0f);
     }
 
     GLFWwindow* window = nullptr;
-    float savedDeltaTime = 0.0f;
+    float deltaTime = 0.0f;  // handed to processKeyboard
 };
 
 TEST_F(CameraKeyboardTest, HeldWFliesTwelveUnitsAlongFrontInOneSecond)
 {
-    Camera camera(16.0f / 9.0f, 0.1f, 120.0f);
+    Camera camera(85.0f, 16.0f / 9.0f, 0.1f, 120.0f);
     startFreeFlight(camera);
     const glm::vec3 start = camera.position;
 
     setKey("w", GLFW_KEY_W, true);
     deltaTime = 1.0f;
-    camera.processKeyboard(window);
+    camera.processKeyboard(window, deltaTime);
 
     const glm::vec3 moved = camera.position - start;
     EXPECT_NEAR(glm::length(moved), 12.0f, 1e-4f);
@@ -94,20 +91,20 @@ TEST_F(CameraKeyboardTest, HeldWFliesTwelveUnitsAlongFrontInOneSecond)
     // Released: the next frame stays put.
     setKey("w", GLFW_KEY_W, false);
     const glm::vec3 afterW = camera.position;
-    camera.processKeyboard(window);
+    camera.processKeyboard(window, deltaTime);
     EXPECT_EQ(camera.position, afterW);
 }
 
 TEST_F(CameraKeyboardTest, HeldDStrafesRightByDeltaTime)
 {
-    Camera camera(16.0f / 9.0f, 0.1f, 120.0f);
+    Camera camera(85.0f, 16.0f / 9.0f, 0.1f, 120.0f);
     startFreeFlight(camera);
     const glm::vec3 start = camera.position;
     const glm::vec3 right = glm::normalize(glm::cross(camera.front, camera.up));
 
     setKey("d", GLFW_KEY_D, true);
     deltaTime = 0.5f;
-    camera.processKeyboard(window);
+    camera.processKeyboard(window, deltaTime);
 
     const glm::vec3 moved = camera.position - start;
     EXPECT_NEAR(glm::dot(moved, right), 6.0f, 1e-4f);
@@ -116,26 +113,26 @@ TEST_F(CameraKeyboardTest, HeldDStrafesRightByDeltaTime)
 
 TEST_F(CameraKeyboardTest, HeldWAndSCancelOut)
 {
-    Camera camera(16.0f / 9.0f, 0.1f, 120.0f);
+    Camera camera(85.0f, 16.0f / 9.0f, 0.1f, 120.0f);
     startFreeFlight(camera);
     const glm::vec3 start = camera.position;
 
     setKey("w", GLFW_KEY_W, true);
     setKey("s", GLFW_KEY_S, true);
     deltaTime = 1.0f;
-    camera.processKeyboard(window);
+    camera.processKeyboard(window, deltaTime);
 
     EXPECT_NEAR(glm::length(camera.position - start), 0.0f, 1e-5f);
 }
 
 TEST_F(CameraKeyboardTest, PathModeIgnoresTheKeys)
 {
-    Camera camera(16.0f / 9.0f, 0.1f, 120.0f);
+    Camera camera(85.0f, 16.0f / 9.0f, 0.1f, 120.0f);
     const glm::vec3 start = camera.position;
 
     setKey("w", GLFW_KEY_W, true);
     deltaTime = 1.0f;
-    camera.processKeyboard(window);
+    camera.processKeyboard(window, deltaTime);
 
     EXPECT_EQ(camera.position, start);
 }

@@ -8,11 +8,11 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/Globals.h"
 #include "camera/Camera.h"
 
 namespace {
 
+constexpr float fieldOfView = 85.0f;
 constexpr float aspect = 16.0f / 9.0f;
 constexpr float nearPlane = 0.1f;
 constexpr float farPlane = 120.0f;
@@ -25,30 +25,15 @@ void expectNear(const glm::vec3& actual, const glm::vec3& expected, float within
     EXPECT_NEAR(actual.z, expected.z, within);
 }
 
-// The process-wide time step and field of view the camera reads, restored
-// after each test.
+// The frame time the tests hand to update.
 class CameraTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        savedDeltaTime = deltaTime;
-        savedFov = cameraFov;
-        cameraFov = 85.0f;
-        deltaTime = 0.0f;
-    }
-    void TearDown() override
-    {
-        deltaTime = savedDeltaTime;
-        cameraFov = savedFov;
-    }
-
-    float savedDeltaTime = 0.0f;
-    float savedFov = 0.0f;
+    float deltaTime = 0.0f;
 };
 
 TEST_F(CameraTest, StartsInPathModeWithItsDefaults)
 {
-    Camera camera(aspect, nearPlane, farPlane);
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
     EXPECT_TRUE(camera.followPath);
     EXPECT_EQ(camera.nearZ, 0.1f);
     EXPECT_EQ(camera.farZ, 10.0f);
@@ -67,9 +52,7 @@ TEST_F(CameraTest, StartsInPathModeWithItsDefaults)
 
 TEST_F(CameraTest, ProjectionAndFrustumLensComeFromTheFieldOfView)
 {
-    cameraFov = 60.0f; // read at construction
-    Camera camera(aspect, nearPlane, farPlane);
-    cameraFov = 85.0f; // later changes are not picked up
+    Camera camera(60.0f, aspect, nearPlane, farPlane);
 
     const glm::mat4 expected = glm::perspective(60.0f * 0.017453292f, aspect, nearPlane, farPlane);
     for (int column = 0; column < 4; ++column)
@@ -83,16 +66,16 @@ TEST_F(CameraTest, ProjectionAndFrustumLensComeFromTheFieldOfView)
 
 TEST_F(CameraTest, DemoLensHasTheExpectedHalfSizes)
 {
-    Camera camera(aspect, nearPlane, farPlane);
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
     EXPECT_NEAR(camera.frustum.tanHalfFov, 0.9163f, 1e-4f);
     EXPECT_NEAR(camera.frustum.nearHalfHeight, 0.09163f, 1e-5f);
 }
 
 TEST_F(CameraTest, PathModeTakesThePosesOfThePath)
 {
-    Camera camera(aspect, nearPlane, farPlane);
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
     deltaTime = 10.5f;
-    camera.update();
+    camera.update(deltaTime);
 
     const glm::vec3 eye = camera.path->currentPosition();
     const glm::vec3 lookAt = camera.path->currentLookAt();
@@ -110,8 +93,8 @@ TEST_F(CameraTest, FrustumOfTheFirstFramePose)
 {
     // The first frame (path time 0) sits on point 0 and looks at its look-at
     // point; the frustum is checked plane by plane around that axis.
-    Camera camera(aspect, nearPlane, farPlane);
-    camera.update();
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
+    camera.update(deltaTime);
     const glm::vec3 eye(-7.63414f, 3.23881f, -16.278f);
     const glm::vec3 lookAt(-5.47063f, 1.66409f, 10.7106f);
     EXPECT_EQ(camera.position, eye);
@@ -152,7 +135,7 @@ TEST_F(CameraTest, FrustumOfTheFirstFramePose)
 
 TEST_F(CameraTest, FirstMouseSampleOnlyPrimesTheCursor)
 {
-    Camera camera(aspect, nearPlane, farPlane);
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
     camera.followPath = false;
     camera.processMouse(812.0, 377.0);
 
@@ -165,7 +148,7 @@ TEST_F(CameraTest, FirstMouseSampleOnlyPrimesTheCursor)
 
 TEST_F(CameraTest, MouseSteersYawAndPitchInFreeMode)
 {
-    Camera camera(aspect, nearPlane, farPlane);
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
     camera.followPath = false;
     camera.processMouse(100.0, 100.0);
     // 40 pixels right and 20 pixels up at 0.05 degrees per pixel.
@@ -177,7 +160,7 @@ TEST_F(CameraTest, MouseSteersYawAndPitchInFreeMode)
 
 TEST_F(CameraTest, PathModeTracksTheCursorWithoutTurning)
 {
-    Camera camera(aspect, nearPlane, farPlane);
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
     camera.processMouse(100.0, 100.0);
     camera.processMouse(900.0, 50.0);
     EXPECT_EQ(camera.yaw, -90.0f);
@@ -203,7 +186,7 @@ class CameraPitchCases : public ::testing::TestWithParam<PitchCase> {};
 TEST_P(CameraPitchCases, PitchStaysWithinItsAsymmetricRange)
 {
     const PitchCase& c = GetParam();
-    Camera camera(aspect, nearPlane, farPlane);
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
     camera.followPath = false;
     camera.processMouse(0.0, 0.0);
     camera.processMouse(0.0, c.cursorYMove);
@@ -223,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CameraTest, PitchClampHoldsAcrossSamplesAndYawIsUnbounded)
 {
-    Camera camera(aspect, nearPlane, farPlane);
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
     camera.followPath = false;
     camera.processMouse(0.0, 0.0);
     camera.processMouse(0.0, -3000.0); // 150 degrees up: held at 85
@@ -237,13 +220,13 @@ TEST_F(CameraTest, PitchClampHoldsAcrossSamplesAndYawIsUnbounded)
 
 TEST_F(CameraTest, FreeModeLooksDownMinusZAfterTheSwitch)
 {
-    Camera camera(aspect, nearPlane, farPlane);
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
     deltaTime = 3.0f;
-    camera.update();
+    camera.update(deltaTime);
     const glm::vec3 pathEye = camera.position;
 
     camera.followPath = false;
-    camera.update();
+    camera.update(deltaTime);
 
     expectNear(camera.front, glm::vec3(0.0f, 0.0f, -1.0f));
     EXPECT_EQ(camera.position, pathEye); // the eye stays where the path left it
@@ -253,29 +236,29 @@ TEST_F(CameraTest, FreeModeLooksDownMinusZAfterTheSwitch)
 
 TEST_F(CameraTest, FreeModeFrontFollowsYawAndPitch)
 {
-    Camera camera(aspect, nearPlane, farPlane);
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
     camera.followPath = false;
     camera.yaw = 0.0f;
     camera.pitch = 45.0f;
-    camera.update();
+    camera.update(deltaTime);
     const float half = std::sqrt(0.5f);
     expectNear(camera.front, glm::vec3(half, half, 0.0f));
 }
 
 TEST_F(CameraTest, PathResumesWhereItStoodAfterFreeFlight)
 {
-    Camera camera(aspect, nearPlane, farPlane);
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
     deltaTime = 5.0f;
-    camera.update();
+    camera.update(deltaTime);
 
     camera.followPath = false;
     for (int frame = 0; frame < 4; ++frame)
-        camera.update(); // free flight does not advance the path
+        camera.update(deltaTime); // free flight does not advance the path
     EXPECT_EQ(camera.path->elapsed(), 5.0f);
 
     camera.followPath = true;
     deltaTime = 0.0f;
-    camera.update();
+    camera.update(deltaTime);
     EXPECT_EQ(camera.path->elapsed(), 5.0f);
     EXPECT_EQ(camera.position, camera.path->currentPosition());
 }
@@ -292,10 +275,10 @@ class CameraMoveCases : public ::testing::TestWithParam<MoveCase> {};
 TEST_P(CameraMoveCases, OneSecondOfKeysMovesAtTwelveUnitsPerSecond)
 {
     const MoveCase& c = GetParam();
-    Camera camera(aspect, nearPlane, farPlane);
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
     camera.followPath = false;
     camera.pitch = 20.0f; // look slightly up: W flies, it does not walk
-    camera.update();
+    camera.update(0.0f);
     const glm::vec3 start = camera.position;
     const glm::vec3 right = glm::normalize(glm::cross(camera.front, camera.up));
 
@@ -317,10 +300,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CameraTest, WForOneSecondFliesTwelveUnitsIncludingUpwards)
 {
-    Camera camera(aspect, nearPlane, farPlane);
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
     camera.followPath = false;
     camera.pitch = 30.0f;
-    camera.update();
+    camera.update(deltaTime);
     const glm::vec3 start = camera.position;
 
     MovementKeys forward;
@@ -334,7 +317,7 @@ TEST_F(CameraTest, WForOneSecondFliesTwelveUnitsIncludingUpwards)
 
 TEST_F(CameraTest, KeysDoNotMoveThePathCamera)
 {
-    Camera camera(aspect, nearPlane, farPlane);
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
     const glm::vec3 start = camera.position;
     const MovementKeys forwardAndLeft{true, false, true, false};
     camera.move(forwardAndLeft, 1.0f);

@@ -14,7 +14,7 @@
 
 #include "content/Model.h"
 #include "lights/LightManager.h"
-#include "shaders/MainShader.h"
+#include "render/MainShader.h"
 #include "support/ForeignScenes.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
@@ -156,11 +156,9 @@ TEST_P(ForeignSceneTest, ImportsAndDrawsWithoutDriverErrorsAndShowsItsSurfaces)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (const int mode : {2, 0})  // hatched and lit, then lit only
         {
-            hatchingMode = mode;
-            model->draw(*shader, firstMaterialUnit, acceptingEverything(), glm::mat4(1.0f));
+            model->draw(*shader, firstMaterialUnit, acceptingEverything(), glm::mat4(1.0f), mode);
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << testCase.description << ", mode " << mode;
         }
-        hatchingMode = 2;
 
         int shown = 0;
         for (const glm::u8vec4& pixel : output(0))

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/HatchingMode.h"
+#include "content/HatchingMode.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Model import in a child process: the same meshes, materials, look-ups and
+// Model import in the helper process: the same meshes, materials, look-ups and
 // lines as an import in place, and one error line instead of a dead or stuck
 // program when Assimp's reader crashes or never finishes on a file.
 
@@ -71,24 +71,13 @@ std::string sceneDocument()
                             texturedTriangle("c", "wood", 2)});
 }
 
-// Stands in for the import in the child: `steps` steps of `pause` each,
-// each reported as progress, then either hangs for ever or gives one mesh
-// and one texture look-up.
-ChildImport steadyImport(int steps, std::chrono::milliseconds pause, bool hangsAfterwards)
+// The stand-in helper: `steps` steps of `pauseMilliseconds` each, each
+// reported as progress, then either a hang or one mesh and one texture
+// look-up.
+std::vector<std::string> standInHelper(int steps, int pauseMilliseconds, bool hangsAfterwards)
 {
-    return [=](const std::string&, MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
-               std::vector<Material>&, std::ostream& log, const ImportProgress& progress) {
-        for (int step = 0; step < steps; ++step) {
-            std::this_thread::sleep_for(pause);
-            progress();
-        }
-        while (hangsAfterwards)
-            std::this_thread::sleep_for(pause);
-        textures.textureIndex("img/slow.png");
-        meshes.emplace_back(std::vector<Vertex>(3), std::vector<std::uint32_t>{0, 1, 2}, Material{}, "slow");
-        log << "slow import done\n";
-        return true;
-    };
+    return {STAND_IN_IMPORT, std::to_string(steps), std::to_string(pauseMilliseconds),
+            hangsAfterwards ? "hang" : "finish"};
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -210,7 +199,7 @@ TEST(IsolatedImport, AnImportThatKeepsMovingOnIsNotCutOffHoweverLongItTakes)
     // Three seconds of steady progress against a limit of one second of
     // silence.
     constexpr int silenceLimitSeconds = 1;
-    ImportChild child("slow.dae", steadyImport(12, std::chrono::milliseconds(250), false));
+    ImportChild child("slow.dae", standInHelper(12, 250, false));
     ListingCatalogue catalogue;
     std::vector<Mesh> meshes;
     std::vector<Material> materials;
@@ -226,7 +215,7 @@ TEST(IsolatedImport, AnImportThatStopsMovingOnIsCaughtOnceSilentForTheLimit)
 {
     constexpr int silenceLimitSeconds = 1;
     const auto start = std::chrono::steady_clock::now();
-    ImportChild child("stuck.dae", steadyImport(6, std::chrono::milliseconds(250), true));
+    ImportChild child("stuck.dae", standInHelper(6, 250, true));
     ListingCatalogue catalogue;
     std::vector<Mesh> meshes;
     std::vector<Material> materials;
@@ -236,6 +225,18 @@ TEST(IsolatedImport, AnImportThatStopsMovingOnIsCaughtOnceSilentForTheLimit)
     EXPECT_GE(secondsSince(start), 2.0) << "the progress made first counts";
     EXPECT_TRUE(meshes.empty());
     EXPECT_TRUE(catalogue.lookups.empty());
+}
+
+TEST(IsolatedImport, AHelperThatCannotStartCostsOneLine)
+{
+    ImportChild child("scene.dae", {"/nonexistent/ombral-import"});
+    ListingCatalogue catalogue;
+    std::vector<Mesh> meshes;
+    std::vector<Material> materials;
+    std::ostringstream log;
+    EXPECT_FALSE(child.finish(catalogue, meshes, materials, log));
+    EXPECT_EQ(log.str(), "ERROR::ASSIMP:: cannot start the importer for scene.dae: No such file or directory\n");
+    EXPECT_TRUE(meshes.empty());
 }
 
 TEST(IsolatedImport, AbandoningEndsAWaitingImportAtOnce)

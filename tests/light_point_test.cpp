@@ -67,20 +67,22 @@ TEST_F(PointLightTest, DepthCubeMapOf2048Texels)
     EXPECT_EQ(bound2D, 0);
 }
 
-TEST_F(PointLightTest, IndicesCountConstructedLights)
+TEST_F(PointLightTest, IndexIsThePositionInItsManagersList)
 {
-    const int before = pointLightCounter;
     add(LightParameters());
     add(LightParameters());
-    EXPECT_EQ(manager->pointLights[0].index, before);
-    EXPECT_EQ(manager->pointLights[1].index, before + 1);
-    EXPECT_EQ(pointLightCounter, before + 2);
+    EXPECT_EQ(manager->pointLights[0].index, 0);
+    EXPECT_EQ(manager->pointLights[1].index, 1);
     EXPECT_NE(manager->pointLights[0].depthMap, manager->pointLights[1].depthMap);
 
     const PointLight copy = manager->pointLights[1];
-    EXPECT_EQ(copy.index, before + 1);
+    EXPECT_EQ(copy.index, 1);
     EXPECT_EQ(copy.depthMap, manager->pointLights[1].depthMap);
-    EXPECT_EQ(pointLightCounter, before + 2); // copying takes no index
+
+    // A second scene in the same process numbers its lights from 0 again.
+    LightManager secondScene;
+    secondScene.addPointLight(LightParameters());
+    EXPECT_EQ(secondScene.pointLights[0].index, 0);
 }
 
 TEST_F(PointLightTest, ConstructionAppliesDefaultsToZerosOnly)

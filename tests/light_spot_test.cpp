@@ -83,16 +83,19 @@ TEST_F(SpotLightTest, ShadowMapIs1024DepthWithCompareMode)
     EXPECT_EQ(bound2D, 0);
 }
 
-TEST_F(SpotLightTest, IndicesCountConstructedSpotLights)
+TEST_F(SpotLightTest, IndexIsThePositionInItsManagersList)
 {
-    const int before = spotLightCounter;
     add(demoSpot());
     add(demoSpot());
-    EXPECT_EQ(manager->spotLights[0].index, before);
-    EXPECT_EQ(manager->spotLights[1].index, before + 1);
+    EXPECT_EQ(manager->spotLights[0].index, 0);
+    EXPECT_EQ(manager->spotLights[1].index, 1);
+    // A second scene in the same process numbers its lights from 0 again.
+    LightManager secondScene;
+    secondScene.addSpotLight(demoSpot());
+    EXPECT_EQ(secondScene.spotLights[0].index, 0);
     // A copy shares texture and dust.
     const SpotLight copy = manager->spotLights[0];
-    EXPECT_EQ(copy.index, before);
+    EXPECT_EQ(copy.index, 0);
     EXPECT_EQ(copy.depthMap, manager->spotLights[0].depthMap);
     EXPECT_EQ(copy.particles, manager->spotLights[0].particles);
 }
@@ -294,9 +297,8 @@ void main() { colour = vec4(1.0); }
 
 TEST_F(SpotLightTest, UploadsItsMatricesUnderItsIndex)
 {
-    const int before = spotLightCounter;
     SpotLight& light = add(demoSpot());
-    ASSERT_EQ(light.index, before);
+    ASSERT_EQ(light.index, 0);
     TempDir folder;
     folder.write("assets/shaders/m_vs.txt", matrixVertexSource);
     folder.write("assets/shaders/m_fs.txt", matrixFragmentSource);
@@ -305,8 +307,6 @@ TEST_F(SpotLightTest, UploadsItsMatricesUnderItsIndex)
         WorkingDirectory inFolder(folder.path());
         program = std::make_unique<Shader>("m_vs.txt", "m_fs.txt");
     }
-    // The counter is process-wide: only index 0 exists in this program.
-    light.index = 0;
     light.uploadLightMatrices(*program);
     EXPECT_EQ(currentProgram, program->programId);
     glm::mat4 projection{0.0f}, view{0.0f};

@@ -18,7 +18,7 @@
 
 #include "camera/Camera.h"
 #include "lights/LightManager.h"
-#include "shaders/MainShader.h"
+#include "render/MainShader.h"
 #include "shaders/ShaderReload.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
@@ -97,7 +97,7 @@ protected:
             ASSERT_EQ(capture.text(), "") << "the stand-in scene program must build";
         }
 
-        camera = std::make_unique<Camera>(16.0f / 9.0f, 0.1f, 120.0f);
+        camera = std::make_unique<Camera>(85.0f, 16.0f / 9.0f, 0.1f, 120.0f);
         camera->position = {1.0f, 2.0f, 3.0f};
         camera->view = glm::lookAt(camera->position, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     }
@@ -449,7 +449,7 @@ TEST(MainShaderVariants, LeaveOutUnlitLightsAndUnusedHatching)
     manager.addSpotLight(LightParameters({0.0f, 10.0f, 0.0f}, {1.0f, 1.0f, 1.0f}));
     manager.addPointLight(LightParameters({1.0f, 2.0f, 0.0f}, {1.0f, 0.9f, 0.9f}));
     manager.addPointLight(LightParameters({-1.0f, 2.0f, 0.0f}, {1.0f, 0.9f, 0.9f}));
-    Camera camera(16.0f / 9.0f, 0.1f, 120.0f);
+    Camera camera(85.0f, 16.0f / 9.0f, 0.1f, 120.0f);
     DrawFeatures litOnly;
     litOnly.pencil = false;
     DrawFeatures procedural;

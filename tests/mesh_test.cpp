@@ -11,9 +11,10 @@
 
 #include "content/BoundingSphere.h"
 #include "content/Material.h"
+#include "content/HatchingMode.h"
 #include "content/Mesh.h"
 #include "lights/LightManager.h"
-#include "shaders/MainShader.h"
+#include "render/MainShader.h"
 #include "support/ContentFixtures.h"
 #include "support/DrawProbe.h"
 #include "support/GlTestContext.h"
@@ -123,7 +124,6 @@ protected:
         probe->clearLog();
     }
 
-    void TearDown() override { hatchingMode = 2; }
 
     static Mesh triangle(const Material& material)
     {
@@ -222,7 +222,7 @@ TEST_F(MeshDrawTest, CreateBuffersUploadsVerticesAndIndicesWithTheFiveAttributes
 TEST_F(MeshDrawTest, DrawFeedsTheShaderEveryAttributeOfTheVertex)
 {
     const Mesh mesh = triangle(Material{});
-    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit);
+    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit, litAndHatchedHatching);
 
     const std::vector<DrawRecord> draws = probe->log();
     ASSERT_EQ(draws.size(), 1u);
@@ -239,9 +239,8 @@ TEST_F(MeshDrawTest, DiffuseOnlyUsesTwoUnitsAndSendsItsToneCount)
     material.diffuseTexture = 0;
     material.tonalArtMap = 1;
     material.specularColor = glm::vec3(0.25f, 0.5f, 0.75f);
-    hatchingMode = 1;
     const Mesh mesh = triangle(material);
-    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit);
+    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit, hatchedOnlyHatching);
 
     EXPECT_EQ(probe->uniformInt("material.diffuse"), firstUnit);
     EXPECT_EQ(probe->uniformInt("material.tonalArtMap"), firstUnit + 1);
@@ -268,7 +267,7 @@ TEST_F(MeshDrawTest, AllFourTexturesUseFiveConsecutiveUnitsWithTheToneArraySecon
     material.normalTexture = 2;
     material.heightTexture = 3;
     const Mesh mesh = triangle(material);
-    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit);
+    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit, litAndHatchedHatching);
 
     EXPECT_EQ(probe->uniformInt("material.diffuse"), firstUnit);
     EXPECT_EQ(probe->uniformInt("material.tonalArtMap"), firstUnit + 1);
@@ -291,7 +290,7 @@ TEST_F(MeshDrawTest, UnitsCloseUpWhenTexturesAreAbsent)
     material.specularTexture = 1;
     material.heightTexture = 3;
     const Mesh mesh = triangle(material);
-    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit);
+    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit, litAndHatchedHatching);
 
     EXPECT_EQ(probe->uniformInt("material.specular"), firstUnit);
     EXPECT_EQ(probe->uniformInt("material.height"), firstUnit + 1);
@@ -308,7 +307,7 @@ TEST_F(MeshDrawTest, WithoutTexturesTheColoursAreSentAndNothingIsBound)
     material.emissiveColor = glm::vec3(0.7f, 0.8f, 0.9f);
     material.shininess = 24.0f;
     const Mesh mesh = triangle(material);
-    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit);
+    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit, litAndHatchedHatching);
 
     EXPECT_EQ(probe->uniformVec3("material.diffuseColor"), material.diffuseColor);
     EXPECT_EQ(probe->uniformVec3("material.specularColor"), material.specularColor);
@@ -334,7 +333,7 @@ TEST_F(MeshDrawTest, ToneCountComesFromTheMeshsOwnMapWhenListsDifferInLength)
     material.diffuseTexture = 3;
     material.tonalArtMap = 0;
     const Mesh mesh = triangle(material);
-    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit);
+    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit, litAndHatchedHatching);
     EXPECT_EQ(probe->uniformInt("nrTones"), 2);
     EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit), textures[3].id);
 }
@@ -345,7 +344,7 @@ TEST_F(MeshDrawTest, DisabledMeshDrawsNothing)
     material.shininess = 99.0f;
     Mesh mesh = triangle(material);
     mesh.enabled = false;
-    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit);
+    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit, litAndHatchedHatching);
     EXPECT_TRUE(probe->log().empty());
     EXPECT_NE(probe->uniformFloat("material.shininess"), 99.0f);
 }
@@ -355,7 +354,7 @@ TEST_F(MeshDrawTest, DrawMakesItsProgramCurrent)
     glUseProgram(0);
     currentProgram = 0;
     const Mesh mesh = triangle(Material{});
-    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit);
+    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit, litAndHatchedHatching);
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     EXPECT_EQ(static_cast<GLuint>(program), probe->shader.programId);
@@ -481,7 +480,7 @@ TEST_F(SceneProgramMaterialTest, EveryMixOfMapsDrawsAfterEveryOtherMix)
             for (const int mix : {first, second}) {
                 glClearColor(0, 0, 0, 0);
                 glClear(GL_COLOR_BUFFER_BIT);
-                meshes[static_cast<std::size_t>(mix)].draw(*shader, textures, tonalArtMaps, sceneFirstUnit);
+                meshes[static_cast<std::size_t>(mix)].draw(*shader, textures, tonalArtMaps, sceneFirstUnit, litAndHatchedHatching);
                 const std::string drawn = describe(mix) + " after " + describe(first);
                 EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << drawn;
                 EXPECT_GT(centrePixel().r, 100) << drawn << ": the emissive colour shows";

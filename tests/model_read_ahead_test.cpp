@@ -69,8 +69,7 @@ TEST_F(ModelReadAheadTest, GivesTheModelLoadingInPlaceGivesWithItsObjectsUsableH
     ModelReadAhead reading(path);
     reading.driverReady();
     ModelData read = reading.take();
-    EXPECT_TRUE(read.imagesUploaded) << "a hidden window sharing this context uploads the images";
-    EXPECT_TRUE(reading.takeImages().textures.empty()) << "the images were handed over once";
+    EXPECT_FALSE(read.imagesUploaded) << "the Model uploads on this thread";
     StdoutCapture aheadOutput;
     const Model ahead(std::move(read));
     EXPECT_EQ(aheadOutput.text(), inPlaceLines);
@@ -203,38 +202,3 @@ TEST_F(ModelReadAheadTest, AReadThatThrowsIsAFailedLoadOfOneLineAndTheProgramCar
     EXPECT_TRUE(model.tonalArtMaps.empty());
 }
 
-TEST_F(ModelReadAheadTest, AReadPastItsImageBudgetUploadsWhatItHoldsAndGivesTheSameModel)
-{
-    TempDir dir;
-    const std::string path = writeScene(dir);
-    const ModelData unbounded = readModelData(path, {driverArrayLayerLimit, [] { return false; }});
-    // The two tone layers of 512 x 512 with their chains: the largest image.
-    const std::size_t toneMapBytes = 2 * (512 * 512 + 87381);
-    EXPECT_GT(unbounded.peakHeldImageBytes, toneMapBytes) << "every image held at once";
-
-    // A budget of one byte: each image is uploaded as soon as it is read.
-    int roomsMade = 0;
-    const DriverQueries onePerUpload{driverArrayLayerLimit, [] { return false; },
-                                     [&roomsMade](ModelData& partial) {
-                                         ++roomsMade;
-                                         uploadImagesReadSoFar(partial);
-                                     },
-                                     1};
-    ModelData bounded = readModelData(path, onePerUpload);
-    EXPECT_EQ(bounded.peakHeldImageBytes, toneMapBytes);
-    EXPECT_EQ(roomsMade, 3) << "wood, shine, the wood's tones; the lost image and its folder hold nothing";
-    EXPECT_EQ(heldImageBytes(bounded), 0u);
-
-    StdoutCapture quiet;
-    const Model inPlace(path);
-    const Model model(std::move(bounded));
-    ASSERT_EQ(model.loadedTextures.size(), 3u);
-    ASSERT_EQ(model.tonalArtMaps.size(), 2u);
-    EXPECT_EQ(textureLevel(GL_TEXTURE_2D, model.loadedTextures[0].id, 1, GL_RGB, 8 * 4 * 3),
-              textureLevel(GL_TEXTURE_2D, inPlace.loadedTextures[0].id, 1, GL_RGB, 8 * 4 * 3));
-    EXPECT_EQ(textureLevel(GL_TEXTURE_2D, model.loadedTextures[1].id, 0, GL_RGBA, 8 * 8 * 4),
-              std::vector<unsigned char>(8 * 8 * 4, 180));
-    EXPECT_EQ(textureLevel(GL_TEXTURE_2D_ARRAY, model.tonalArtMaps[0].id, 9, GL_RED, 2),
-              textureLevel(GL_TEXTURE_2D_ARRAY, inPlace.tonalArtMaps[0].id, 9, GL_RED, 2));
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}

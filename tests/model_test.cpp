@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include "content/HatchingMode.h"
 #include "content/MaterialGrouping.h"
 #include "content/Model.h"
 #include "content/ModelImport.h"
@@ -149,7 +150,7 @@ protected:
         probe->shader.use();
         probe->shader.setMat4("model", objectToWorld);
         probe->shader.setFloat("alpha", 1.0f);
-        model.draw(probe->shader, firstUnit, planes, objectToWorld);
+        model.draw(probe->shader, firstUnit, planes, objectToWorld, litAndHatchedHatching);
         return probe->log();
     }
 

@@ -16,7 +16,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "render/FullScreenQuad.h"
+#include "gl/FullScreenQuad.h"
 #include "shaders/Shader.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"

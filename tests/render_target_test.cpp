@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <glm/vec4.hpp>
 
-#include "app/Globals.h"
+#include "app/DriverLimits.h"
 #include "app/SampleCount.h"
 #include "render/RenderTarget.h"
 #include "support/GlTestContext.h"
@@ -17,10 +17,9 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        screenWidth = targetWidth;
-        screenHeight = targetHeight;
-        msaaSamples = 4;
     }
+
+    const FrameFormat window{static_cast<int>(targetWidth), static_cast<int>(targetHeight), 4};
 
     static GLint textureLevelParameter(GLenum target, GLuint texture, GLenum parameter)
     {
@@ -56,7 +55,7 @@ TEST_F(RenderTargets, SceneTargetHasThreeMultisampledColoursAndADepthTexture)
 {
     glClearColor(0.7f, 0.2f, 0.3f, 1.0f);
     StdoutCapture output;
-    RenderTarget target(3, true, true);
+    RenderTarget target("scene", window, Sampling::multi, {"lit", "hatched", "normals"}, Depth::texture);
     EXPECT_EQ(output.text(), "");
     EXPECT_TRUE(target.multisampled);
     EXPECT_EQ(target.width, 96);
@@ -87,7 +86,7 @@ TEST_F(RenderTargets, SceneTargetHasThreeMultisampledColoursAndADepthTexture)
 
 TEST_F(RenderTargets, ContourTargetUsesAMultisampledDepthRenderbuffer)
 {
-    RenderTarget target(1, false, true);
+    RenderTarget target("contour", window, Sampling::multi, {"ink"}, Depth::renderbuffer);
     EXPECT_EQ(attachmentParameter(target.fbo, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE),
               GL_RENDERBUFFER);
     const GLuint renderbuffer = static_cast<GLuint>(
@@ -103,7 +102,7 @@ TEST_F(RenderTargets, ContourTargetUsesAMultisampledDepthRenderbuffer)
 
 TEST_F(RenderTargets, DefaultTargetIsSingleSampleLinearAndClamped)
 {
-    RenderTarget target;
+    RenderTarget target("blur", window, Sampling::single, {"light"}, Depth::renderbuffer);
     EXPECT_FALSE(target.multisampled);
     ASSERT_EQ(target.colorTextures.size(), 1u);
     const GLuint texture = target.colorTextures[0];
@@ -129,7 +128,7 @@ TEST_F(RenderTargets, StartsTransparentBlackSoAPassThatHasNotRunShowsNothing)
     // The combine pass adds the blur target's image before the first beam:
     // it must hold nothing that shows (not the grey clear colour, which
     // veiled the whole opening, nor whatever the allocation held).
-    RenderTarget target;
+    RenderTarget target("blur", window, Sampling::single, {"light"}, Depth::renderbuffer);
     std::vector<GLubyte> pixels(targetWidth * targetHeight * 4, 0xab);
     glBindTexture(GL_TEXTURE_2D, target.colorTextures[0]);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -147,7 +146,7 @@ TEST_F(RenderTargets, StartsTransparentBlackSoAPassThatHasNotRunShowsNothing)
 
 TEST_F(RenderTargets, SingleSampleDepthTextureClampsToAWhiteBorder)
 {
-    RenderTarget target(0, true, false);
+    RenderTarget target("shadow", window, Sampling::single, {}, Depth::texture);
     glBindTexture(GL_TEXTURE_2D, target.depthTexture);
     GLint value = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
@@ -163,14 +162,29 @@ TEST_F(RenderTargets, SingleSampleDepthTextureClampsToAWhiteBorder)
 TEST_F(RenderTargets, SampleCountsTheDriverRefusesAreReportedOncePerTarget)
 {
     // llvmpipe offers at most 4 samples; the built-in default asks for 16.
-    msaaSamples = 16;
+    const FrameFormat asked{window.width, window.height, 16};
     StdoutCapture output;
-    RenderTarget scene(3, true, true);
-    RenderTarget contour(1, false, true);
-    RenderTarget plain;
+    RenderTarget scene("scene", asked, Sampling::multi, {"lit", "hatched", "normals"}, Depth::texture);
+    RenderTarget contour("contour", asked, Sampling::multi, {"ink"}, Depth::renderbuffer);
+    RenderTarget plain("blur", asked, Sampling::single, {"light"}, Depth::renderbuffer);
     EXPECT_EQ(output.text(), "ERROR - FRAMEBUFFER is not completed!\nERROR - FRAMEBUFFER is not completed!\n");
     while (glGetError() != GL_NO_ERROR) {
     }
+}
+
+TEST_F(RenderTargets, FramebufferAndTexturesCarryTheirNames)
+{
+    RenderTarget target("scene", window, Sampling::multi, {"lit", "hatched", "normals"}, Depth::texture);
+    const auto label = [](GLenum identifier, GLuint name) {
+        char text[64] = {};
+        glGetObjectLabel(identifier, name, sizeof text, nullptr, text);
+        return std::string(text);
+    };
+    EXPECT_EQ(label(GL_FRAMEBUFFER, target.fbo), "scene target");
+    EXPECT_EQ(label(GL_TEXTURE, target.colorTextures[0]), "scene lit");
+    EXPECT_EQ(label(GL_TEXTURE, target.colorTextures[1]), "scene hatched");
+    EXPECT_EQ(label(GL_TEXTURE, target.colorTextures[2]), "scene normals");
+    EXPECT_EQ(label(GL_TEXTURE, target.depthTexture), "scene depth");
 }
 
 TEST_F(RenderTargets, DriverOffersAtLeastOneSampleForEveryAttachmentKind)
@@ -192,10 +206,11 @@ TEST_F(RenderTargets, ConfiguredCountsFittedToTheDriverGiveCompleteTargets)
     // The built-in default, one above the limit, the limit itself and the
     // two counts that mean no multisampling.
     for (int configured : {16, 5, 4, 1, 0}) {
-        msaaSamples = fitSampleCount(configured, largestMultisampleCounts()).samples;
+        const FrameFormat fitted{window.width, window.height,
+                                 fitSampleCount(configured, largestMultisampleCounts()).samples};
         StdoutCapture output;
-        RenderTarget scene(3, true, true);
-        RenderTarget contour(1, false, true);
+        RenderTarget scene("scene", fitted, Sampling::multi, {"lit", "hatched", "normals"}, Depth::texture);
+        RenderTarget contour("contour", fitted, Sampling::multi, {"ink"}, Depth::renderbuffer);
         EXPECT_EQ(output.text(), "") << "MSAA " << configured;
         EXPECT_EQ(glCheckNamedFramebufferStatus(scene.fbo, GL_FRAMEBUFFER),
                   static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE))
@@ -205,7 +220,7 @@ TEST_F(RenderTargets, ConfiguredCountsFittedToTheDriverGiveCompleteTargets)
             << "MSAA " << configured;
         // The driver may round a count up, never down.
         EXPECT_GE(textureLevelParameter(GL_TEXTURE_2D_MULTISAMPLE, scene.colorTextures[0], GL_TEXTURE_SAMPLES),
-                  msaaSamples)
+                  fitted.samples)
             << "MSAA " << configured;
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

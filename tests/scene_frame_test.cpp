@@ -7,14 +7,15 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/Application.h"
 #include "app/Globals.h"
-#include "app/PassProfiler.h"
+#include "gl/PassProfiler.h"
 #include "camera/Camera.h"
 #include "lights/SLParticleSystem.h"
 #include "render/Scene.h"
 #include "render/ShowScript.h"
 #include "render/VolumetricLighting.h"
-#include "scene/SceneAssembly.h"
+#include "render/SceneAssembly.h"
 #include "scene/SceneObjectGeometry.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
@@ -42,10 +43,10 @@ protected:
         screenWidth = 64;
         screenHeight = 48;
         msaaSamples = 4;
-        camera = std::make_unique<Camera>(4.0f / 3.0f, 0.1f, 120.0f);
-        camera->update();
+        camera = std::make_unique<Camera>(85.0f, 4.0f / 3.0f, 0.1f, 120.0f);
+        camera->update(deltaTime);
         StdoutCapture quiet;
-        scene = std::make_unique<Scene>(camera.get());
+        scene = std::make_unique<Scene>(camera.get(), windowFormat());
         addShowLights(*scene->lightManager);
         ASSERT_EQ(quiet.text(), "") << "the shipped programs build";
         deltaTime = 1.0f / 30.0f;
@@ -60,11 +61,16 @@ protected:
     {
         PassRecorder recorder;
         passProfiler = &recorder;
-        scene->update();
-        recorder.passes.clear();  // shadow maps belong to the update
-        scene->render();
+        scene->renderFrame(deltaTime);
         passProfiler = nullptr;
         return recorder.passes;
+    }
+
+    // The passes of a frame after the first, whose shadow maps are drawn.
+    std::vector<std::string> passesOfALaterFrame()
+    {
+        scene->renderFrame(deltaTime);
+        return passesOfOneFrame();
     }
 
     GLint uniformInt(const Shader& shader, const std::string& name) const
@@ -86,23 +92,29 @@ protected:
 
 using Passes = std::vector<std::string>;
 
+TEST_F(SceneFrame, FirstFrameDrawsEveryShadowMapThenTheDust)
+{
+    EXPECT_EQ(passesOfOneFrame(),
+              (Passes{"shadow", "shadow", "shadow", "dust", "scene", "particles", "combine"}));
+}
+
 TEST_F(SceneFrame, DarkSceneRunsOnlyTheScenePassesAndTheCombine)
 {
-    EXPECT_EQ(passesOfOneFrame(), (Passes{"scene", "particles", "combine"}));
+    EXPECT_EQ(passesOfALaterFrame(), (Passes{"dust", "scene", "particles", "combine"}));
 }
 
 TEST_F(SceneFrame, LitSpotLightAddsTheVolumetricPassAndItsBlurs)
 {
     scene->lightManager->spotLights[0].isActive = true;
-    EXPECT_EQ(passesOfOneFrame(), (Passes{"scene", "particles", "volumetric", "blur", "combine"}));
+    EXPECT_EQ(passesOfALaterFrame(), (Passes{"dust", "scene", "particles", "volumetric", "blur", "combine"}));
 }
 
 TEST_F(SceneFrame, PositiveContourBlendAddsTheContourPass)
 {
     scene->contourBlend = 0.25f;
-    EXPECT_EQ(passesOfOneFrame(), (Passes{"scene", "particles", "contour", "combine"}));
+    EXPECT_EQ(passesOfALaterFrame(), (Passes{"dust", "scene", "particles", "contour", "combine"}));
     scene->contourBlend = 0.0f;
-    EXPECT_EQ(passesOfOneFrame(), (Passes{"scene", "particles", "combine"}));
+    EXPECT_EQ(passesOfOneFrame(), (Passes{"dust", "scene", "particles", "combine"}));
 }
 
 TEST_F(SceneFrame, PassesLeaveTheirUniformsAndUnits)
@@ -112,18 +124,18 @@ TEST_F(SceneFrame, PassesLeaveTheirUniformsAndUnits)
     scene->hatchingBlend = 0.75f;
     passesOfOneFrame();
 
-    EXPECT_EQ(uniformInt(scene->blurShader, "u_texture"), 0);
+    EXPECT_EQ(uniformInt(scene->blurPass.program, "u_texture"), 0);
     GLfloat direction[2] = {};
-    glGetUniformfv(scene->blurShader.programId, glGetUniformLocation(scene->blurShader.programId, "dir"), direction);
+    glGetUniformfv(scene->blurPass.program.programId, glGetUniformLocation(scene->blurPass.program.programId, "dir"), direction);
     EXPECT_EQ(glm::make_vec2(direction), glm::vec2(1.0f, 0.0f)) << "the horizontal pass ran last";
 
-    EXPECT_EQ(uniformInt(scene->contourShader, "depthInformation"), 0);
-    EXPECT_EQ(uniformInt(scene->contourShader, "normalInformation"), 1);
-    EXPECT_FLOAT_EQ(uniformFloat(scene->contourShader, "nearZ"), 0.1f);
+    EXPECT_EQ(uniformInt(scene->contourPass.program, "depthInformation"), 0);
+    EXPECT_EQ(uniformInt(scene->contourPass.program, "normalInformation"), 1);
+    EXPECT_FLOAT_EQ(uniformFloat(scene->contourPass.program, "nearZ"), 0.1f);
     // "farZ" is sent too, but the program takes the far plane as infinite.
-    EXPECT_EQ(uniformInt(scene->contourShader, "MSCount"), msaaSamples);
+    EXPECT_EQ(uniformInt(scene->contourPass.program, "MSCount"), msaaSamples);
 
-    const Shader& combine = scene->combineShader;
+    const Shader& combine = scene->combinePass.program;
     EXPECT_EQ(uniformInt(combine, "normalTexRender"), 0);
     EXPECT_EQ(uniformInt(combine, "tamRender"), 1);
     EXPECT_EQ(uniformInt(combine, "volumetricLights"), 2);
@@ -140,25 +152,24 @@ TEST_F(SceneFrame, PassesLeaveTheirUniformsAndUnits)
     glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
     EXPECT_EQ(value, GL_TEXTURE3);
     glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &value);
-    EXPECT_EQ(static_cast<GLuint>(value), scene->contourTarget.colorTextures[0]);
+    EXPECT_EQ(static_cast<GLuint>(value), scene->contourPass.target.colorTextures[0]);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
     EXPECT_EQ(value, 0);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &value);
     EXPECT_EQ(value, 0);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    EXPECT_EQ(hatchingMode, 2);
 }
 
 TEST_F(SceneFrame, VolumetricUniformsOnChangeAndEveryCall)
 {
     SpotLight& beam = scene->lightManager->spotLights[0];
     beam.isActive = true;
-    VolumetricLighting& volumetric = *scene->volumetricLighting;
+    VolumetricLighting& volumetric = *scene->volumetricPass.lighting;
     const Shader& program = volumetric.shader;
     ASSERT_TRUE(scene->lightManager->consumerUpdateFlags[volumetric.lightFlagIndex]);
 
-    volumetric.prepare(*scene->lightManager, *camera, scene->sceneTarget.depthTexture);
+    volumetric.prepare(*scene->lightManager, *camera, scene->scenePass.target.depthTexture);
     EXPECT_FALSE(scene->lightManager->consumerUpdateFlags[volumetric.lightFlagIndex]) << "cleared after sending";
     EXPECT_EQ(uniformInt(program, "sceneDepth"), 1) << "the unit after the one shadow map";
     EXPECT_EQ(uniformInt(program, "spotLights[0].isActive"), 1);
@@ -171,7 +182,7 @@ TEST_F(SceneFrame, VolumetricUniformsOnChangeAndEveryCall)
     EXPECT_EQ(unit, GL_TEXTURE1);
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), scene->sceneTarget.depthTexture);
+    EXPECT_EQ(static_cast<GLuint>(bound), scene->scenePass.target.depthTexture);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), beam.depthMap);
@@ -181,7 +192,7 @@ TEST_F(SceneFrame, VolumetricUniformsOnChangeAndEveryCall)
     beam.parameters.phi = 123;
     beam.isActive = false;
     camera->position = glm::vec3(1.0f, 2.0f, 3.0f);
-    volumetric.prepare(*scene->lightManager, *camera, scene->sceneTarget.depthTexture);
+    volumetric.prepare(*scene->lightManager, *camera, scene->scenePass.target.depthTexture);
     EXPECT_EQ(uniformInt(program, "spotLightsVolume[0].phi"), 20000);
     EXPECT_EQ(uniformInt(program, "spotLights[0].isActive"), 0);
     GLfloat viewPos[3] = {};
@@ -189,7 +200,7 @@ TEST_F(SceneFrame, VolumetricUniformsOnChangeAndEveryCall)
     EXPECT_EQ(glm::make_vec3(viewPos), glm::vec3(1.0f, 2.0f, 3.0f));
 
     scene->lightManager->invalidateUniforms();
-    volumetric.prepare(*scene->lightManager, *camera, scene->sceneTarget.depthTexture);
+    volumetric.prepare(*scene->lightManager, *camera, scene->scenePass.target.depthTexture);
     EXPECT_EQ(uniformInt(program, "spotLightsVolume[0].phi"), 123) << "sent again after a change";
 }
 
@@ -206,9 +217,9 @@ TEST(ShowScriptTiming, EveryEventFiresNearItsRunningSum)
     ASSERT_NE(sharedGlWindow(), nullptr);
     screenWidth = 32;
     screenHeight = 32;
-    Camera camera(1.0f, 0.1f, 120.0f);
+    Camera camera(85.0f, 1.0f, 0.1f, 120.0f);
     std::unique_ptr<StdoutCapture> quiet = std::make_unique<StdoutCapture>();
-    Scene scene(&camera);
+    Scene scene(&camera, windowFormat());
     quiet.reset();
     ASSERT_EQ(scene.timeline.size(), static_cast<std::size_t>(showScriptEventCount));
 
@@ -235,9 +246,9 @@ TEST(SceneAssembly, BuildsTheDarkDojoWithItsThreeLights)
     screenWidth = 64;
     screenHeight = 48;
     msaaSamples = 4;
-    Camera camera(4.0f / 3.0f, 0.1f, 120.0f);
+    Camera camera(85.0f, 4.0f / 3.0f, 0.1f, 120.0f);
     StdoutCapture loading;
-    std::unique_ptr<Scene> scene = buildScene(&camera);
+    std::unique_ptr<Scene> scene = buildScene(&camera, windowFormat());
     const std::string printed = loading.text();
     EXPECT_EQ(printed.find("ERROR"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("failed"), std::string::npos) << printed;

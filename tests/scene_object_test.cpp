@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include "content/HatchingMode.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneObjectGeometry.h"
 #include "support/ContentFixtures.h"
@@ -31,9 +32,10 @@ namespace {
 // Records the calls that reach it through its parent.
 class RecordingObject : public SceneObject {
 public:
-    void draw(int firstUnit, Shader&, const FrustumPlanes&, const glm::mat4& parentTransform) override
+    void draw(int firstUnit, Shader&, const FrustumPlanes&, const glm::mat4& parentTransform,
+              int hatchingMode) override
     {
-        calls.push_back("draw " + std::to_string(firstUnit));
+        calls.push_back("draw " + std::to_string(firstUnit) + " hatching " + std::to_string(hatchingMode));
         parents.push_back(parentTransform);
     }
     void drawDepth(Shader&, const FrustumPlanes&, const glm::mat4& parentTransform) override
@@ -117,13 +119,13 @@ TEST_F(SceneObjectGeometryTest, BaseObjectForwardsEveryOperationToEveryChild)
     parent.children["second"] = second;
     const glm::mat4 parentTransform = glm::translate(identity, glm::vec3(1, 2, 3));
 
-    parent.draw(firstUnit, probe->shader, bigBox(), parentTransform);
+    parent.draw(firstUnit, probe->shader, bigBox(), parentTransform, hatchedOnlyHatching);
     parent.drawDepth(probe->shader, bigBox(), parentTransform);
     parent.drawGeometry(probe->shader);
     parent.update(0.5);
 
     for (const auto& child : {first, second}) {
-        EXPECT_EQ(child->calls, (std::vector<std::string>{"draw 3", "drawDepth", "drawGeometry", "update 0.500000"}));
+        EXPECT_EQ(child->calls, (std::vector<std::string>{"draw 3 hatching 1", "drawDepth", "drawGeometry", "update 0.500000"}));
         ASSERT_EQ(child->parents.size(), 2u);
         EXPECT_EQ(child->parents[0], parentTransform);
         EXPECT_EQ(child->parents[1], parentTransform);
@@ -152,7 +154,7 @@ TEST_F(SceneObjectGeometryTest, DrawSetsTheWorldMatrixAndAlphaAndCullsWithIt)
     const glm::mat4 world = (object.extraTransform * transform) * parentTransform;
 
     probe->clearLog();
-    object.draw(firstUnit, probe->shader, bigBox(), parentTransform);
+    object.draw(firstUnit, probe->shader, bigBox(), parentTransform, litAndHatchedHatching);
     const std::vector<DrawRecord> draws = probe->log();
 
     ASSERT_EQ(drawnTags(draws), (std::vector<float>{1, 2}));
@@ -166,10 +168,10 @@ TEST_F(SceneObjectGeometryTest, DrawSetsTheWorldMatrixAndAlphaAndCullsWithIt)
     // would leave it at 10), while the transparent mesh is drawn regardless.
     const glm::mat4 farParent = glm::translate(identity, glm::vec3(20, 0, 0));
     probe->clearLog();
-    object.draw(firstUnit, probe->shader, leftOf(25.0f), farParent);
+    object.draw(firstUnit, probe->shader, leftOf(25.0f), farParent, litAndHatchedHatching);
     EXPECT_EQ(drawnTags(probe->log()), (std::vector<float>{2}));
     probe->clearLog();
-    object.draw(firstUnit, probe->shader, leftOf(25.0f), identity);
+    object.draw(firstUnit, probe->shader, leftOf(25.0f), identity, litAndHatchedHatching);
     EXPECT_EQ(drawnTags(probe->log()), (std::vector<float>{1, 2}));
 }
 
@@ -178,7 +180,7 @@ TEST_F(SceneObjectGeometryTest, DrawWithIdentityParentUsesTheTransformAlone)
     const glm::mat4 transform = glm::translate(identity, glm::vec3(0, 0, -3));
     SceneObjectGeometry object(model, transform);
     probe->clearLog();
-    object.draw(firstUnit, probe->shader, bigBox(), identity);
+    object.draw(firstUnit, probe->shader, bigBox(), identity, litAndHatchedHatching);
     EXPECT_EQ(probe->uniformMat4("model"), transform);
     EXPECT_EQ(probe->uniformFloat("alpha"), 0.5f) << "left by the transparent mesh";
     EXPECT_EQ(probe->log().size(), 2u) << "one model draw: each mesh once";
@@ -191,7 +193,7 @@ TEST_F(SceneObjectGeometryTest, ChildrenDrawRelativeToTheirParentsWorld)
     parent->children["child"] = child;
 
     probe->clearLog();
-    parent->draw(firstUnit, probe->shader, bigBox(), identity);
+    parent->draw(firstUnit, probe->shader, bigBox(), identity, litAndHatchedHatching);
     const std::vector<DrawRecord> draws = probe->log();
     ASSERT_EQ(draws.size(), 4u);
     EXPECT_EQ(draws[0].worldPosition, glm::vec3(11.0f, -0.5f, 0.0f));
@@ -248,7 +250,7 @@ TEST_F(SceneObjectGeometryTest, DrawsMakeTheirProgramCurrent)
         glUseProgram(0);
         currentProgram = 0;
         if (operation == 0)
-            object.draw(firstUnit, probe->shader, bigBox(), identity);
+            object.draw(firstUnit, probe->shader, bigBox(), identity, litAndHatchedHatching);
         else if (operation == 1)
             object.drawDepth(probe->shader, bigBox(), identity);
         else

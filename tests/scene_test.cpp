@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Application.h"
 #include "app/Globals.h"
 #include "camera/Camera.h"
 #include "lights/SLParticleSystem.h"
 #include "render/Scene.h"
 #include "render/ShowScript.h"
-#include "scene/SceneAssembly.h"
+#include "render/SceneAssembly.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
 
@@ -24,8 +25,8 @@ protected:
         screenWidth = testWidth;
         screenHeight = testHeight;
         msaaSamples = 4;
-        camera = std::make_unique<Camera>(4.0f / 3.0f, 0.1f, 120.0f);
-        scene = std::make_unique<Scene>(camera.get());
+        camera = std::make_unique<Camera>(85.0f, 4.0f / 3.0f, 0.1f, 120.0f);
+        scene = std::make_unique<Scene>(camera.get(), windowFormat());
     }
     void TearDown() override
     {
@@ -38,8 +39,8 @@ protected:
     {
         deltaTime = frameTime;
         while (elapsed + frameTime * 0.5f < showTime) {
-            camera->update();
-            scene->update();
+            camera->update(deltaTime);
+            scene->advanceWithoutDrawing(deltaTime);
             elapsed += frameTime;
         }
     }
@@ -59,37 +60,37 @@ TEST_F(SceneSetUp, StartsEmptyWithTheWholeScriptQueued)
     EXPECT_EQ(scene->hatchingBlend, 0.0f);
     EXPECT_EQ(scene->contourBlend, 0.0f);
     EXPECT_EQ(scene->camera, camera.get());
-    EXPECT_EQ(scene->mainShader->lightSlot, 0);
-    EXPECT_EQ(scene->volumetricLighting->lightFlagIndex, 1);
-    for (const RenderTarget* target : {&scene->sceneTarget, &scene->contourTarget}) {
+    EXPECT_EQ(scene->scenePass.program->lightSlot, 0);
+    EXPECT_EQ(scene->volumetricPass.lighting->lightFlagIndex, 1);
+    for (const RenderTarget* target : {&scene->scenePass.target, &scene->contourPass.target}) {
         EXPECT_EQ(target->width, static_cast<int>(testWidth));
         EXPECT_EQ(target->height, static_cast<int>(testHeight));
     }
     // The glow in the air is drawn and blurred at a reduced size.
     const int divisor = Scene::volumetricDivisor;
     for (const RenderTarget* target :
-         {&scene->volumetricTarget, &scene->verticalBlurTarget, &scene->horizontalBlurTarget}) {
+         {&scene->volumetricPass.target, &scene->blurPass.vertical, &scene->blurPass.horizontal}) {
         EXPECT_EQ(target->width, (static_cast<int>(testWidth) + divisor - 1) / divisor);
         EXPECT_EQ(target->height, (static_cast<int>(testHeight) + divisor - 1) / divisor);
     }
-    EXPECT_TRUE(scene->sceneTarget.multisampled);
-    EXPECT_TRUE(scene->contourTarget.multisampled);
-    EXPECT_EQ(scene->sceneTarget.colorTextures.size(), 3u);
+    EXPECT_TRUE(scene->scenePass.target.multisampled);
+    EXPECT_TRUE(scene->contourPass.target.multisampled);
+    EXPECT_EQ(scene->scenePass.target.colorTextures.size(), 3u);
 }
 
 TEST_F(SceneSetUp, AnimationStepsGatherAtLeastOneSixtiethOfASecond)
 {
     // Frames of 1/120 s: a step every second frame, with the gathered time.
     deltaTime = 1.0f / 120.0f;
-    scene->update();
+    scene->advanceWithoutDrawing(deltaTime);
     EXPECT_FLOAT_EQ(scene->timeline.events().front().delay, 2.6f) << "no step yet";
     EXPECT_FLOAT_EQ(scene->updateAccumulator, 1.0f / 120.0f);
-    scene->update();
+    scene->advanceWithoutDrawing(deltaTime);
     EXPECT_NEAR(scene->timeline.events().front().delay, 2.6f - 1.0f / 60.0f, 1e-6f);
     EXPECT_EQ(scene->updateAccumulator, 0.0f);
     // Frames of 0.1 s: one step per frame with the whole frame time.
     deltaTime = 0.1f;
-    scene->update();
+    scene->advanceWithoutDrawing(deltaTime);
     EXPECT_NEAR(scene->timeline.events().front().delay, 2.6f - 1.0f / 60.0f - 0.1f, 1e-6f);
 }
 
@@ -99,8 +100,7 @@ TEST_F(SceneSetUp, UpdateAndRenderRunWithoutLightsOrObjects)
     StdoutCapture output;
     // Past the first events, which need lights the scene does not have.
     for (int frame = 0; frame < 200; ++frame) {
-        scene->update();
-        scene->render();
+        scene->renderFrame(deltaTime);
     }
     EXPECT_EQ(output.text(), "");
     EXPECT_LT(scene->timeline.size(), static_cast<std::size_t>(showScriptEventCount));

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include "app/Application.h"
 #include "app/Globals.h"
 #include "camera/Camera.h"
 #include "render/Scene.h"
@@ -107,9 +108,9 @@ protected:
         screenWidth = 32;
         screenHeight = 32;
         msaaSamples = 4;
-        camera = std::make_unique<Camera>(1.0f, 0.1f, 120.0f);
+        camera = std::make_unique<Camera>(85.0f, 1.0f, 0.1f, 120.0f);
         StdoutCapture quiet;
-        scene = std::make_unique<Scene>(camera.get());
+        scene = std::make_unique<Scene>(camera.get(), windowFormat());
         LightParameters spot(spotStart, glm::vec3(1.0f));
         spot.direction = downZ;
         scene->lightManager->addSpotLight(spot);
@@ -131,8 +132,8 @@ protected:
 
     void frame()
     {
-        camera->update();
-        scene->update();
+        camera->update(deltaTime);
+        scene->advanceWithoutDrawing(deltaTime);
     }
 
     // Overwrites both maps, so that a later draw shows.

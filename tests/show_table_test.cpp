@@ -14,10 +14,11 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "app/Application.h"
 #include "app/Globals.h"
 #include "camera/Camera.h"
 #include "render/Scene.h"
-#include "scene/SceneAssembly.h"
+#include "render/SceneAssembly.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
 
@@ -260,9 +261,9 @@ protected:
         screenWidth = 32;
         screenHeight = 32;
         msaaSamples = 4;
-        camera = std::make_unique<Camera>(1.0f, 0.1f, 120.0f);
+        camera = std::make_unique<Camera>(85.0f, 1.0f, 0.1f, 120.0f);
         StdoutCapture quiet;
-        scene = std::make_unique<Scene>(camera.get());
+        scene = std::make_unique<Scene>(camera.get(), windowFormat());
         addShowLights(*scene->lightManager);
         ASSERT_EQ(quiet.text(), "") << "the shipped programs build";
     }
@@ -273,8 +274,8 @@ protected:
     {
         deltaTime = showStep;
         while (played + showStep <= time + 1e-9) {
-            camera->update();
-            scene->update();
+            camera->update(deltaTime);
+            scene->advanceWithoutDrawing(deltaTime);
             played += showStep;
         }
     }
@@ -354,7 +355,7 @@ TEST_F(ShowTable, OneStepAdvancesTheBeamAndBothLanternsTogether)
 
     constexpr float quarterOfTheFade = 0.25f;
     deltaTime = quarterOfTheFade;
-    scene->update();
+    scene->advanceWithoutDrawing(deltaTime);
 
     for (int beam = 0; beam < 2; ++beam) {
         const SpotLight& light = lights.spotLights[beam];
@@ -370,7 +371,7 @@ TEST_F(ShowTable, OneStepAdvancesTheBeamAndBothLanternsTogether)
         EXPECT_FLOAT_EQ(light.parameters.energy.y, 0.75f * lanternEnergy.y);
         EXPECT_TRUE(light.isActive);
         // The scene program got the lantern's new energy in the same frame.
-        const GLuint program = scene->mainShader->programId;
+        const GLuint program = scene->scenePass.program->programId;
         const std::string name = "pointLights[" + std::to_string(lantern) + "].energy";
         const GLint location = glGetUniformLocation(program, name.c_str());
         ASSERT_NE(location, -1) << name;
@@ -379,7 +380,7 @@ TEST_F(ShowTable, OneStepAdvancesTheBeamAndBothLanternsTogether)
         EXPECT_FLOAT_EQ(sent[0], 0.75f * lanternEnergy.x);
     }
     // The volumetric pass uploads later in the frame: its flag is still set.
-    EXPECT_TRUE(lights.consumerUpdateFlags[scene->volumetricLighting->lightFlagIndex]);
+    EXPECT_TRUE(lights.consumerUpdateFlags[scene->volumetricPass.lighting->lightFlagIndex]);
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 #include "capture/LookMetrics.h"
 #include "lights/SLParticleSystem.h"
 #include "render/Scene.h"
-#include "scene/SceneAssembly.h"
+#include "render/SceneAssembly.h"
 
 namespace {
 
@@ -102,11 +102,11 @@ protected:
         return session->readFrame();
     }
 
-    // The same moment composed again after a change of state.
+    // The same moment composed again after a change of state: a frame that
+    // advances the show by no time.
     FrameImage recomposed()
     {
-        scene().mainShader->uploadLightUniforms(*scene().lightManager, *session->demo().camera);
-        scene().render();
+        scene().renderFrame(0.0f);
         return session->readFrame();
     }
 

@@ -11,13 +11,13 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "app/Globals.h"
 #include "camera/Camera.h"
 #include "capture/CaptureSession.h"
 #include "capture/FrameSchedule.h"
 #include "render/Scene.h"
-#include "scene/SceneAssembly.h"
+#include "render/SceneAssembly.h"
 #include "shaders/Shader.h"
 
 namespace {
@@ -161,8 +161,7 @@ protected:
     // post passes' textures displaced.
     FrameImage recomposed()
     {
-        scene().mainShader->uploadLightUniforms(*scene().lightManager, camera());
-        scene().render();
+        scene().renderFrame(0.0f);
         return session->readFrame();
     }
 
@@ -180,7 +179,7 @@ protected:
         const GLuint program = depthCopyProgram();
         glUseProgram(program);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, scene().sceneTarget.depthTexture);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, scene().scenePass.target.depthTexture);
         glUniform1i(glGetUniformLocation(program, "depth"), 0);
         glGenVertexArrays(1, &vertexArray);
         glBindVertexArray(vertexArray);
@@ -243,7 +242,7 @@ TEST_F(VisualShow, TheBeamIsBrighterWithTheVolumetricPassThanWithout)
     SpotLight& skylight = scene().lightManager->spotLights.at(0);
     ASSERT_TRUE(skylight.isActive);
 
-    Shader& volumetric = scene().volumetricLighting->shader;
+    Shader& volumetric = scene().volumetricPass.lighting->shader;
     const GLuint realProgram = volumetric.programId;
     volumetric.programId = blackProgram();
     const FrameImage withoutVolume = recomposed();
@@ -283,7 +282,7 @@ TEST_F(VisualShow, DustPointsShowInsideTheBeam)
     skylight.particlesEnabled = false;
     const FrameImage withoutDust = recomposed();
     skylight.particlesEnabled = true;
-    Shader& volumetric = scene().volumetricLighting->shader;
+    Shader& volumetric = scene().volumetricPass.lighting->shader;
     const GLuint realProgram = volumetric.programId;
     volumetric.programId = blackProgram();
     const FrameImage withoutAnyBeam = recomposed();

@@ -39,7 +39,8 @@ shoot contours-off-large "${large[@]}" --at 100 --contours 0
 shoot lit "${small[@]}" --at 100 --hatching 0 --contours 0
 shoot pencil "${small[@]}" --at 100 --hatching 1 --contours 0
 shoot pencil-large "${large[@]}" --at 100 --hatching 1 --contours 0
-# Half a second of a still camera while the show plays on.
+# Half a second of a still camera while the show plays on (the first frame
+# is drawn while the camera still rides its path, so it is left out).
 shoot still "${small[@]}" --from 100 --to 100.5 --hold-camera --hatching 1
 
 "$report" \
@@ -49,5 +50,5 @@ shoot still "${small[@]}" --from 100 --to 100.5 --hold-camera --hatching 1
   --contours "$out/contours-on/at_052.400.png" "$out/contours-off/at_052.400.png" \
   --tone "$out/pencil/at_100.000.png" "$out/pencil-large/at_100.000.png" \
   --lit-drawn "$out/lit/at_100.000.png" "$out/pencil/at_100.000.png" \
-  --still "$out"/still/frame_*.png \
+  --still $(ls "$out"/still/frame_*.png | tail -n +2) \
   --max-width-difference 1  # prints the width difference between the two sizes

@@ -10,18 +10,21 @@
 #include "app/Callbacks.h"
 #include "app/Configuration.h"
 #include "app/FrameRateCounter.h"
-#include "app/Gl.h"
-#include "app/GlLoader.h"
-#include "app/HugePageRelaunch.h"
 #include "app/Globals.h"
-#include "app/PassProfiler.h"
+#include "app/DriverLimits.h"
+#include "app/HugePages.h"
 #include "app/ShowTransport.h"
+#include "app/StatsOverlay.h"
 #include "app/ViewerControls.h"
 #include "app/SampleCount.h"
 #include "app/WindowSize.h"
+#include "gl/DebugOutput.h"
+#include "gl/Gl.h"
+#include "gl/GlLoader.h"
+#include "gl/PassProfiler.h"
 #include "render/RenderTarget.h"
 #include "render/Scene.h"
-#include "scene/SceneAssembly.h"
+#include "render/SceneAssembly.h"
 
 const char* const windowTitle = "OMBRAL-2018";
 const char* const musicPath = "assets/music/Velmora_-_05_-_Siesta.mp3";
@@ -40,6 +43,7 @@ void setWindowHints()
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
     glfwWindowHint(GLFW_SAMPLES, windowSampleHint(msaaSamples));
     glfwWindowHint(GLFW_REFRESH_RATE, requestedRefreshRate);
+    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, debugOutputWanted ? GLFW_TRUE : GLFW_FALSE);
 }
 
 void setGlobalGlState()
@@ -166,6 +170,8 @@ bool openMainWindow(bool visible)
     }
     std::printf("OpenGL %s, GLSL %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                 reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)));
+    if (debugOutputWanted)
+        enableDebugOutput();
     return true;
 }
 
@@ -192,11 +198,11 @@ std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo)
     demo->overlay = std::make_unique<BrightnessOverlay>();
 
     const float aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
-    demo->camera = std::make_unique<Camera>(aspect, cameraNearPlane, cameraFarPlane);
+    demo->camera = std::make_unique<Camera>(cameraFov, aspect, cameraNearPlane, cameraFarPlane);
     activeCamera = demo->camera.get();
 
     std::printf("Loading assets...\n");
-    activeScene = buildScene(demo->camera.get(), dojo);
+    activeScene = buildScene(demo->camera.get(), windowFormat(), dojo);
     releaseFreedLoadingMemory();
     endHugePagesAfterLoading();
     std::printf("Loading assets finished...\n");
@@ -226,22 +232,51 @@ void runFrame(Demo& demo, float frameDeltaTime, float showStep)
     double cursorY = 0.0;
     glfwGetCursorPos(mainWindow, &cursorX, &cursorY);
     demo.camera->processMouse(cursorX, cursorY);
-    demo.camera->processKeyboard(mainWindow);
+    demo.camera->processKeyboard(mainWindow, deltaTime);
     deltaTime = showStep;
     {
         const PassScope timing(passNames::update, PassClock::cpu);
-        demo.camera->update();
-        activeScene->update();
+        demo.camera->update(deltaTime);
     }
-
-    const PassScope timing(passNames::submit, PassClock::cpu);
-    // The scene's shadow passes change the viewport; the frame always uses
-    // the configured size, whatever the framebuffer's actual size.
-    glViewport(0, 0, static_cast<GLsizei>(screenWidth), static_cast<GLsizei>(screenHeight));
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    activeScene->render();
-
+    {
+        const PassScope timing(passNames::submit, PassClock::cpu);
+        activeScene->renderFrame(deltaTime);
+    }
     demo.overlay->draw(brightness);
+}
+
+void advanceWithoutDrawing(Demo& demo, float frameDeltaTime)
+{
+    deltaTime = frameDeltaTime;
+    demo.camera->update(deltaTime);
+    activeScene->advanceWithoutDrawing(deltaTime);
+}
+
+void useWindowSettings(int width, int height, int samples)
+{
+    screenWidth = static_cast<std::uint32_t>(width);
+    screenHeight = static_cast<std::uint32_t>(height);
+    msaaSamples = samples;
+    fullscreen = false;
+}
+
+FrameFormat windowFormat()
+{
+    return {static_cast<int>(screenWidth), static_cast<int>(screenHeight), msaaSamples};
+}
+
+void closeDemo(std::unique_ptr<Demo> demo)
+{
+    // The dust's buffers go with the scene: delete them while the context
+    // is alive, then close the window.
+    activeScene.reset();
+    activeCamera = nullptr;
+    demo.reset();
+    if (mainWindow != nullptr) {
+        glfwDestroyWindow(mainWindow);
+        mainWindow = nullptr;
+    }
+    glfwTerminate();
 }
 
 int runDemo(const ViewerOptions& options)
@@ -264,7 +299,8 @@ int runDemo(const ViewerOptions& options)
     // The transport's copy of the show's start shares the dust's buffers:
     // it goes before the scene, while the context still exists.
     auto transport = std::make_unique<ShowTransport>(*activeScene, *demo->camera, demo->soundEngine.get());
-    ViewerControls controls(*transport);
+    auto stats = std::make_unique<StatsOverlay>(mainWindow);
+    ViewerControls controls(*transport, stats.get());
     activeViewerControls = &controls;
     if (options.start)
         transport->seek(*options.start);
@@ -279,6 +315,7 @@ int runDemo(const ViewerOptions& options)
         lastFrame = now;
 
         runFrame(*demo, frameDeltaTime, transport->advance(frameDeltaTime));
+        stats->finishFrame(frameDeltaTime, {transport->showTime(), transport->paused()});
 
         glfwSwapBuffers(mainWindow);
         glfwPollEvents();
@@ -286,6 +323,7 @@ int runDemo(const ViewerOptions& options)
             lastFrame = secondsNow();
     }
     activeViewerControls = nullptr;
+    stats.reset();
     transport.reset();
 
     demo->soundEngine.reset();

@@ -9,6 +9,7 @@
 #include "app/SoundEngine.h"
 #include "camera/Camera.h"
 #include "content/ModelReadAhead.h"
+#include "render/RenderTarget.h"
 
 extern const char* const windowTitle;  // "OMBRAL-2018"
 extern const char* const musicPath;    // "assets/music/Velmora_-_05_-_Siesta.mp3"
@@ -35,11 +36,22 @@ void prepareMainWindow();
 std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo);
 // Starts the music; carries on without it when there is no audio device.
 void startMusic(Demo& demo);
-// One frame with the given time step: camera, scene, clear, render, overlay.
+// One frame with the given time step: camera, the scene's frame, overlay.
 // Swapping and event polling are left to the caller.
 void runFrame(Demo& demo, float frameDeltaTime);
 // The same with the show advancing by showStep (zero while paused) while
 // free flight moves with the frame's time.
 void runFrame(Demo& demo, float frameDeltaTime, float showStep);
+// A frame's camera and show update without its drawing.
+void advanceWithoutDrawing(Demo& demo, float frameDeltaTime);
+// The window settings of a tool in place of the configuration file's:
+// windowed, at this size and sample count.
+void useWindowSettings(int width, int height, int samples);
+// The window format the scene's targets take: the configured size and
+// sample count.
+FrameFormat windowFormat();
+// Releases the scene while the context lives, then closes the window and
+// GLFW.
+void closeDemo(std::unique_ptr<Demo> demo);
 // The whole program; returns the process exit code.
 int runDemo(const ViewerOptions& options = {});

@@ -1,6 +1,6 @@
 #include "app/BrightnessOverlay.h"
 
-#include "render/FullScreenQuad.h"
+#include "gl/FullScreenQuad.h"
 
 namespace {
 

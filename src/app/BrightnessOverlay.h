@@ -2,7 +2,7 @@
 // The brightness overlay: a full-window quad blended over the finished frame
 // while the user has raised the brightness (F6/F7).
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "shaders/Shader.h"
 
 // Below this the overlay is not drawn at all.

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "app/Globals.h"
 #include "app/ShowTransport.h"
 #include "app/ViewerControls.h"

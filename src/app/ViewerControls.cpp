@@ -1,7 +1,8 @@
 #include "app/ViewerControls.h"
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "app/ShowTransport.h"
+#include "app/StatsOverlay.h"
 #include "shaders/ShaderReload.h"
 
 ViewerControls* activeViewerControls = nullptr;
@@ -17,6 +18,11 @@ bool ViewerControls::handleKeyPress(int key)
         return true;
     case GLFW_KEY_RIGHT:
         pendingJump_ += seekStep;
+        return true;
+    case GLFW_KEY_F3:
+        // Between frames, so no pass is half timed.
+        if (stats_ != nullptr)
+            stats_->toggle();
         return true;
     case GLFW_KEY_F5:
         reloadPending_ = true;

@@ -1,17 +1,23 @@
 #pragma once
 // The viewer's keys for watching and for look development: P pause, Left and
-// Right jump 5 s, Home restart, F5 rebuild the shaders from their files.
+// Right jump 5 s, Home restart, F5 rebuild the shaders from their files, F3
+// show or hide the stats overlay.
 // The key callback only records a jump or a rebuild; the frame loop runs it
 // between frames, so the time it takes is not counted as show time.
 
 class ShowTransport;
+class StatsOverlay;
 
 // Seconds a Left or Right press jumps.
 constexpr double seekStep = 5.0;
 
 class ViewerControls {
 public:
-    explicit ViewerControls(ShowTransport& transport) : transport_(transport) {}
+    // The stats overlay may be null (F3 then does nothing).
+    explicit ViewerControls(ShowTransport& transport, StatsOverlay* stats = nullptr)
+        : transport_(transport), stats_(stats)
+    {
+    }
 
     // A key press from the key callback; false when the key is not one of
     // these controls.
@@ -24,6 +30,7 @@ public:
 
 private:
     ShowTransport& transport_;
+    StatsOverlay* stats_;
     double pendingJump_ = 0.0;
     bool restartPending_ = false;
     bool reloadPending_ = false;

@@ -4,7 +4,6 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
-#include "app/HugePageRelaunch.h"
 
 namespace {
 constexpr int exitUsage = 2;
@@ -12,7 +11,7 @@ constexpr int exitUsage = 2;
 
 int main(int argc, char** argv)
 {
-    // Refused before anything else happens: no window, no relaunch.
+    // Refused before anything else happens: no window.
     const ViewerCommandLine commandLine = parseViewerCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!commandLine.ok()) {
         std::fprintf(stderr, "ombral: %s (see ombral --help)\n", commandLine.error.c_str());
@@ -22,7 +21,5 @@ int main(int argc, char** argv)
         std::fputs(commandLine.helpText.c_str(), stdout);
         return 0;
     }
-    // The arguments pass through the relaunch unchanged.
-    relaunchWithHugePageMalloc(argv);
     return runDemo(commandLine.options);
 }

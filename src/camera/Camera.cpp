@@ -5,8 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/Gl.h"
-#include "app/Globals.h"
+#include "gl/Gl.h"
 
 namespace {
 
@@ -15,12 +14,12 @@ constexpr float degreesToRadians = 0.017453292f;
 
 } // namespace
 
-Camera::Camera(float aspect, float nearPlane, float farPlane)
+Camera::Camera(float fieldOfView, float aspect, float nearPlane, float farPlane)
 {
-    const float fovRadians = cameraFov * degreesToRadians;
+    const float fovRadians = fieldOfView * degreesToRadians;
     projection = glm::perspective(fovRadians, aspect, nearPlane, farPlane);
     path = std::make_unique<CameraPath>();
-    frustum.setInternals(cameraFov, aspect, nearPlane, farPlane);
+    frustum.setInternals(fieldOfView, aspect, nearPlane, farPlane);
 }
 
 void Camera::processMouse(double cursorX, double cursorY)
@@ -49,7 +48,7 @@ void Camera::processMouse(double cursorX, double cursorY)
         pitch = minPitch;
 }
 
-void Camera::processKeyboard(GLFWwindow* window)
+void Camera::processKeyboard(GLFWwindow* window, float timeStep)
 {
     if (followPath)
         return;
@@ -59,7 +58,7 @@ void Camera::processKeyboard(GLFWwindow* window)
     keys.backward = glfwGetKey(window, GLFW_KEY_S) == GLFW_PRESS;
     keys.left = glfwGetKey(window, GLFW_KEY_A) == GLFW_PRESS;
     keys.right = glfwGetKey(window, GLFW_KEY_D) == GLFW_PRESS;
-    move(keys, deltaTime);
+    move(keys, timeStep);
 }
 
 void Camera::move(const MovementKeys& keys, float timeStep)
@@ -80,10 +79,10 @@ void Camera::move(const MovementKeys& keys, float timeStep)
         position += right * velocity;
 }
 
-void Camera::update()
+void Camera::update(float timeStep)
 {
     if (followPath) {
-        path->advance(deltaTime);
+        path->advance(timeStep);
         position = path->currentPosition();
         const glm::vec3& lookAt = path->currentLookAt();
         front = glm::normalize(lookAt - position);

@@ -23,26 +23,27 @@ struct MovementKeys {
 
 class Camera {
 public:
-    // The vertical field of view comes from the process-wide cameraFov
-    // (degrees). The projection is built here once and never rebuilt.
-    Camera(float aspect, float nearPlane, float farPlane);
+    // Vertical field of view in degrees. The projection is built here once
+    // and never rebuilt.
+    Camera(float fieldOfView, float aspect, float nearPlane, float farPlane);
 
     // Mouse look from the cursor position in screen pixels. The cursor is
     // tracked in both modes so switching to free flight causes no jump; yaw
     // and pitch change only in free mode.
     void processMouse(double cursorX, double cursorY);
 
-    // Polls W/A/S/D on the window and moves by deltaTime (free mode only).
-    void processKeyboard(GLFWwindow* window);
+    // Polls W/A/S/D on the window and moves for timeStep seconds (free mode
+    // only).
+    void processKeyboard(GLFWwindow* window, float timeStep);
 
     // The movement of processKeyboard for the given held keys over timeStep
     // seconds: flies along front (vertical part included), strafes along
     // front x up. Does nothing in path mode.
     void move(const MovementKeys& keys, float timeStep);
 
-    // Path mode: advances the path by deltaTime and takes its pose.
+    // Path mode: advances the path by timeStep seconds and takes its pose.
     // Free mode: rebuilds front from yaw and pitch. Both: view and frustum.
-    void update();
+    void update(float timeStep);
 
     Frustum frustum;
     float nearZ = 0.1f; // depth range of the contour pass, not the projection's

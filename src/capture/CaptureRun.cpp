@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/Application.h"
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "camera/Camera.h"
 #include "capture/CaptureSession.h"
 #include "capture/FrameSchedule.h"

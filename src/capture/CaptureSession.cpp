@@ -1,19 +1,15 @@
 #include "capture/CaptureSession.h"
 
-#include "app/Gl.h"
 #include "app/Globals.h"
 #include "capture/FrameReadback.h"
-#include "lights/SLParticleSystem.h"
+#include "gl/Gl.h"
 #include "render/Scene.h"
-#include "scene/SceneAssembly.h"
+#include "render/SceneAssembly.h"
 
 std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureSettings& settings, std::string& error)
 {
     // The capture's settings stand in for the configuration file's.
-    screenWidth = static_cast<std::uint32_t>(settings.width);
-    screenHeight = static_cast<std::uint32_t>(settings.height);
-    msaaSamples = settings.samples;
-    fullscreen = false;
+    useWindowSettings(settings.width, settings.height, settings.samples);
 
     std::unique_ptr<CaptureSession> session(new CaptureSession(settings));
     // As in the demo, the scene is read while the window and GL objects are made.
@@ -42,16 +38,7 @@ std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureSettings& sett
 
 CaptureSession::~CaptureSession()
 {
-    // The dust's buffers go with the scene: delete them while the context
-    // is alive, then close the window.
-    activeScene.reset();
-    activeCamera = nullptr;
-    demo_.reset();
-    if (mainWindow != nullptr) {
-        glfwDestroyWindow(mainWindow);
-        mainWindow = nullptr;
-    }
-    glfwTerminate();
+    closeDemo(std::move(demo_));
 }
 
 void CaptureSession::runFrame(double step)
@@ -64,11 +51,7 @@ void CaptureSession::runFrame(double step)
 
 void CaptureSession::advanceWithoutDrawing(double step)
 {
-    deltaTime = static_cast<float>(step);
-    demo_->camera->update();
-    activeScene->update();
-    for (SpotLight& light : activeScene->lightManager->spotLights)
-        light.particles->swapBuffers();
+    ::advanceWithoutDrawing(*demo_, static_cast<float>(step));
 }
 
 FrameImage CaptureSession::readFrame() const

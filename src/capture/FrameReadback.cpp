@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 
 namespace {
 

@@ -32,7 +32,7 @@ GLuint GpuPassProfiler::nextQuery()
 void GpuPassProfiler::beginPass(const char* name, PassClock clock)
 {
     if (clock == PassClock::cpu) {
-        openCpuScopes_.emplace_back(name, Clock::now());
+        openCpuScopes_.push_back({name, Clock::now(), 0.0});
         return;
     }
     if (openGpuScope_ != nullptr) {
@@ -49,11 +49,15 @@ void GpuPassProfiler::endPass(const char* name, PassClock clock)
 {
     if (clock == PassClock::cpu) {
         // Scopes close innermost first; one opened before the profiler was
-        // installed has no start and is not counted.
-        if (!openCpuScopes_.empty() && sameName(openCpuScopes_.back().first, name)) {
-            const auto elapsed = Clock::now() - openCpuScopes_.back().second;
-            frame_.cpu[name] += std::chrono::duration<double, std::milli>(elapsed).count();
+        // installed has no start and is not counted. A scope counts only
+        // its own time: what nested scopes took is theirs.
+        if (!openCpuScopes_.empty() && sameName(openCpuScopes_.back().name, name)) {
+            const OpenCpuScope scope = openCpuScopes_.back();
             openCpuScopes_.pop_back();
+            const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - scope.start).count();
+            frame_.cpu[name] += elapsed - scope.nestedMilliseconds;
+            if (!openCpuScopes_.empty())
+                openCpuScopes_.back().nestedMilliseconds += elapsed;
         }
         return;
     }

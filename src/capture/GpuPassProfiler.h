@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Gl.h"
-#include "app/PassProfiler.h"
+#include "gl/Gl.h"
+#include "gl/PassProfiler.h"
 #include "capture/PassTimingTable.h"
 
 class GpuPassProfiler : public PassProfiler {
@@ -40,7 +40,12 @@ private:
     std::size_t queriesUsed_ = 0;
     std::vector<std::pair<std::string, GLuint>> frameQueries_; // this frame's scopes
     const char* openGpuScope_ = nullptr;
-    std::vector<std::pair<const char*, Clock::time_point>> openCpuScopes_;
+    struct OpenCpuScope {
+        const char* name;
+        Clock::time_point start;
+        double nestedMilliseconds;  // spent in scopes opened inside this one
+    };
+    std::vector<OpenCpuScope> openCpuScopes_;
     FrameTimes frame_;
     int nestedScopes_ = 0;
 };

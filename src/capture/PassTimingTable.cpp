@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <numeric>
 
-#include "app/PassProfiler.h"
+#include "gl/PassProfiler.h"
 
 namespace {
 
-const char* const gpuPassOrder[] = {passNames::shadow, passNames::scene, passNames::particles,
+const char* const gpuPassOrder[] = {passNames::shadow, passNames::dust, passNames::scene, passNames::particles,
                                     passNames::volumetric, passNames::blur, passNames::contour,
                                     passNames::combine};
 const char* const cpuScopeOrder[] = {passNames::update, passNames::submit};

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Gl.h"
-#include "app/HugePageRelaunch.h"
+#include "gl/Gl.h"
 #include "capture/CaptureOptions.h"
 #include "capture/CaptureRun.h"
 #include "capture/VirtualDisplay.h"
@@ -21,8 +20,6 @@ constexpr int exitFailure = 1;
 
 int main(int argc, char** argv)
 {
-    // Start-up is measured as the demo has it.
-    relaunchWithHugePageMalloc(argv);
     const std::string program = "ombral-capture";
     const ParsedOptions parsed = parseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.ok()) {

@@ -1,7 +1,10 @@
 #include "content/IsolatedImport.h"
 
+#include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +21,10 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <type_traits>
+
+extern char** environ;
 
 namespace {
 
@@ -134,72 +140,95 @@ private:
     std::size_t position;
 };
 
-// glm's vectors are not trivially copyable, so materials and vertices cross
-// the pipe component by component.
-void put(Writer& out, const glm::vec2& v)
+// Every field of a vertex and of a material, in the order they cross the
+// pipe. A field added to either type changes its size and fails the build
+// here until it is listed (and so carried); padding would too, so the lists
+// must cover the whole object.
+constexpr auto vertexFields = std::make_tuple(&Vertex::position, &Vertex::normal, &Vertex::texCoords,
+                                              &Vertex::tangent, &Vertex::bitangent);
+constexpr auto materialFields = std::make_tuple(
+    &Material::id, &Material::ambientColor, &Material::diffuseColor, &Material::specularColor,
+    &Material::emissiveColor, &Material::shininess, &Material::diffuseTexture, &Material::specularTexture,
+    &Material::normalTexture, &Material::heightTexture, &Material::tonalArtMap, &Material::opacity);
+
+template <typename Object, typename... Field>
+constexpr std::size_t fieldBytes(const std::tuple<Field Object::*...>&)
+{
+    return (sizeof(Field) + ... + 0);
+}
+static_assert(fieldBytes(vertexFields) == sizeof(Vertex), "a Vertex field is not carried from the import helper");
+static_assert(fieldBytes(materialFields) == sizeof(Material),
+              "a Material field is not carried from the import helper");
+
+// glm's vectors are not trivially copyable: they cross component by
+// component. A field of a type without an overload here does not build.
+void putField(Writer& out, const glm::vec2& v)
 {
     out.value(v.x);
     out.value(v.y);
 }
 
-void put(Writer& out, const glm::vec3& v)
+void putField(Writer& out, const glm::vec3& v)
 {
     out.value(v.x);
     out.value(v.y);
     out.value(v.z);
 }
 
-glm::vec2 getVec2(Reader& in)
+template <typename Number, std::enable_if_t<std::is_arithmetic_v<Number>, int> = 0>
+void putField(Writer& out, Number number)
 {
-    const float x = in.value<float>();
-    return glm::vec2(x, in.value<float>());
+    out.value(number);
 }
 
-glm::vec3 getVec3(Reader& in)
+void getField(Reader& in, glm::vec2& v)
 {
-    const float x = in.value<float>();
-    const float y = in.value<float>();
-    return glm::vec3(x, y, in.value<float>());
+    v.x = in.value<float>();
+    v.y = in.value<float>();
+}
+
+void getField(Reader& in, glm::vec3& v)
+{
+    v.x = in.value<float>();
+    v.y = in.value<float>();
+    v.z = in.value<float>();
+}
+
+template <typename Number, std::enable_if_t<std::is_arithmetic_v<Number>, int> = 0>
+void getField(Reader& in, Number& number)
+{
+    number = in.value<Number>();
+}
+
+template <typename Object, typename Fields>
+void putFields(Writer& out, const Object& object, const Fields& fields)
+{
+    std::apply([&](auto... field) { (putField(out, object.*field), ...); }, fields);
+}
+
+template <typename Object, typename Fields>
+void getFields(Reader& in, Object& object, const Fields& fields)
+{
+    std::apply([&](auto... field) { (getField(in, object.*field), ...); }, fields);
 }
 
 void put(Writer& out, const Material& material)
 {
-    out.value(material.id);
-    for (const glm::vec3& colour :
-         {material.ambientColor, material.diffuseColor, material.specularColor, material.emissiveColor})
-        put(out, colour);
-    out.value(material.shininess);
-    for (const int index : {material.diffuseTexture, material.specularTexture, material.normalTexture,
-                            material.heightTexture, material.tonalArtMap})
-        out.value(index);
-    out.value(material.opacity);
+    putFields(out, material, materialFields);
 }
 
 Material getMaterial(Reader& in)
 {
     Material material;
-    material.id = in.value<int>();
-    for (glm::vec3* colour :
-         {&material.ambientColor, &material.diffuseColor, &material.specularColor, &material.emissiveColor})
-        *colour = getVec3(in);
-    material.shininess = in.value<float>();
-    for (int* index : {&material.diffuseTexture, &material.specularTexture, &material.normalTexture,
-                       &material.heightTexture, &material.tonalArtMap})
-        *index = in.value<int>();
-    material.opacity = in.value<float>();
+    getFields(in, material, materialFields);
     return material;
 }
 
 void put(Writer& out, const std::vector<Vertex>& vertices)
 {
     out.value(static_cast<std::uint64_t>(vertices.size()));
-    for (const Vertex& vertex : vertices) {
-        put(out, vertex.position);
-        put(out, vertex.normal);
-        put(out, vertex.texCoords);
-        put(out, vertex.tangent);
-        put(out, vertex.bitangent);
-    }
+    for (const Vertex& vertex : vertices)
+        putFields(out, vertex, vertexFields);
 }
 
 std::vector<Vertex> getVertices(Reader& in)
@@ -208,11 +237,7 @@ std::vector<Vertex> getVertices(Reader& in)
     std::vector<Vertex> vertices;
     for (std::uint64_t i = 0; i < count && in.complete; ++i) {
         Vertex vertex;
-        vertex.position = getVec3(in);
-        vertex.normal = getVec3(in);
-        vertex.texCoords = getVec2(in);
-        vertex.tangent = getVec3(in);
-        vertex.bitangent = getVec3(in);
+        getFields(in, vertex, vertexFields);
         vertices.push_back(vertex);
     }
     return vertices;
@@ -276,7 +301,7 @@ bool decode(const std::string& bytes, std::size_t start, ImportResult& result)
     return in.complete;
 }
 
-// --- The child and its pipe ----------------------------------------------------
+// --- The helper and its pipe ---------------------------------------------------
 
 bool writeAll(int fd, const std::string& bytes)
 {
@@ -292,12 +317,12 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
-// What the child sends: any number of beats, then resultFollows and the
+// What the helper sends: any number of beats, then resultFollows and the
 // encoded result.
 constexpr char beat = 'b';
 constexpr char resultFollows = 'r';
 
-// Bytes the child's heap holds, small blocks and mapped ones alike.
+// Bytes the helper's heap holds, small blocks and mapped ones alike.
 std::size_t heapInUse()
 {
 #ifdef __GLIBC__
@@ -308,7 +333,7 @@ std::size_t heapInUse()
 #endif
 }
 
-// In the child: every beat period, sends a beat when import moved on since
+// In the helper: every beat period, sends a beat when import moved on since
 // the last look (a progress report, or a heap larger than ever before).
 class Heartbeat {
 public:
@@ -352,25 +377,6 @@ private:
     bool stopping = false;
     std::thread thread;  // last: starts once the rest is set
 };
-
-[[noreturn]] void runChild(const std::string& path, int output, const ChildImport& import)
-{
-    ImportResult result;
-    RecordingCatalogue catalogue;
-    std::ostringstream log;
-    std::string bytes(1, resultFollows);
-    {
-        Heartbeat heartbeat(output);
-        result.imported = import(path, catalogue, result.meshes, result.materials, log,
-                                 [&heartbeat] { heartbeat.noticeProgress(); });
-        result.log = log.str();
-        result.lookups = std::move(catalogue.lookups);
-        result.nextMaterialIdAfter = nextMaterialId;
-        bytes += encode(result);
-    }
-    // No destructors or exit handlers of the parent's objects run here.
-    _exit(writeAll(output, bytes) ? 0 : 1);
-}
 
 enum class ChildEnd { sent, silent, abandoned, failed };
 
@@ -449,30 +455,88 @@ void replayLookups(const std::vector<Lookup>& lookups, MaterialTextureCatalogue&
     }
 }
 
+const char* const importHelperName = "ombral-import";
+
+std::string folderOfThisProgram()
+{
+    char path[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    const std::string program(path, static_cast<std::size_t>(length));
+    return program.substr(0, program.rfind('/') + 1);
+}
+
+// Spawns argv[0] with its standard output on `output`; the pid, or -1 with
+// the error in `error`.
+pid_t spawnWithOutput(const std::vector<std::string>& arguments, int output, int& error)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    pid_t child = -1;
+    error = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? child : -1;
+}
+
 }  // namespace
 
-ImportChild::ImportChild(std::string scenePath, const ChildImport& import)
+int serveImport(const std::string& path, int output, const HelperImport& import)
+{
+    ImportResult result;
+    RecordingCatalogue catalogue;
+    std::ostringstream log;
+    std::string bytes(1, resultFollows);
+    {
+        Heartbeat heartbeat(output);
+        result.imported = import(path, catalogue, result.meshes, result.materials, log,
+                                 [&heartbeat] { heartbeat.noticeProgress(); });
+        result.log = log.str();
+        result.lookups = std::move(catalogue.lookups);
+        result.nextMaterialIdAfter = nextMaterialId;
+        bytes += encode(result);
+    }
+    return writeAll(output, bytes) ? 0 : 1;
+}
+
+std::string importHelperPath()
+{
+    const std::string besideThisProgram = folderOfThisProgram() + importHelperName;
+    if (access(besideThisProgram.c_str(), X_OK) == 0)
+        return besideThisProgram;
+    return std::string("./") + importHelperName;
+}
+
+ImportChild::ImportChild(std::string scenePath, std::vector<std::string> helper)
     : path(std::move(scenePath))
 {
+    // Both pipes close on exec: the helper keeps only its copy of the write
+    // end, as its standard output.
     int channel[2];
-    if (pipe(channel) != 0) {
+    if (helper.empty()) {
+        startError = EINVAL;
+        return;
+    }
+    if (pipe2(channel, O_CLOEXEC) != 0) {
         startError = errno;
         return;
     }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        runChild(path, channel[1], import);
-    }
+    std::vector<std::string> arguments = std::move(helper);
+    arguments.insert(arguments.begin() + 1, path);
+    const pid_t child = spawnWithOutput(arguments, channel[1], startError);
     close(channel[1]);
     if (child < 0) {
-        startError = errno;
         close(channel[0]);
         return;
     }
     pid = child;
     output = channel[0];
-    if (pipe(abandonSignal) != 0)
+    if (pipe2(abandonSignal, O_CLOEXEC) != 0)
         abandonSignal[0] = abandonSignal[1] = -1;
 }
 

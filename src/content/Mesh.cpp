@@ -4,8 +4,6 @@
 
 #include "content/BoundingSphere.h"
 
-int hatchingMode = 2;
-
 namespace {
 // Material uniform names, built once.
 const std::string diffuseSamplerUniform = "material.diffuse";
@@ -96,11 +94,11 @@ void Mesh::createBuffers()
 }
 
 void Mesh::draw(Shader& shader, const std::vector<Texture>& textures, const std::vector<TonalArtMap>& tonalArtMaps,
-                int firstUnit) const
+                int firstUnit, int hatchingMode) const
 {
     if (!enabled)
         return;
-    shader.useFor(featuresOf(tonalArtMaps));
+    shader.useFor(featuresOf(tonalArtMaps, hatchingMode));
     parkAbsentSamplers(shader, firstUnit);
 
     int unit = firstUnit;
@@ -141,7 +139,7 @@ void Mesh::draw(Shader& shader, const std::vector<Texture>& textures, const std:
     drawElements();
 }
 
-DrawFeatures Mesh::featuresOf(const std::vector<TonalArtMap>& tonalArtMaps) const
+DrawFeatures Mesh::featuresOf(const std::vector<TonalArtMap>& tonalArtMaps, int hatchingMode) const
 {
     DrawFeatures features;
     features.diffuseMap = material.diffuseTexture != noTexture;

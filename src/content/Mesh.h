@@ -9,16 +9,12 @@
 
 #include <glm/glm.hpp>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "content/Material.h"
 #include "content/Texture.h"
 #include "content/TonalArtMap.h"
 #include "content/Vertex.h"
 #include "shaders/Shader.h"
-
-// Hatching variant the frame composition picks before each scene pass; the
-// mesh draw forwards it as the fourth component of "controls". Starts at 2.
-extern int hatchingMode;
 
 // The unit an absent map's sampler names: past the five a mesh's present
 // maps may take, one per map (slot 0 diffuse, 1 tonal art map, 2 specular,
@@ -41,8 +37,10 @@ public:
     // so samplers of different types never share a unit, whatever the
     // previous mesh left. Units below firstUnit hold the shadow maps; a mesh
     // uses at most firstUnit ... firstUnit + 9.
+    // hatchingMode (content/HatchingMode.h) goes out as the fourth
+    // component of "controls".
     void draw(Shader& shader, const std::vector<Texture>& textures, const std::vector<TonalArtMap>& tonalArtMaps,
-              int firstUnit) const;
+              int firstUnit, int hatchingMode) const;
 
     // Draws the triangles with whatever material and program are in force.
     void drawElements() const;
@@ -67,5 +65,5 @@ private:
     // bound there (it samples as black; "controls" says not to use it).
     void parkAbsentSamplers(const Shader& shader, int firstUnit) const;
     // What the material and the frame's hatching mode need of the program.
-    DrawFeatures featuresOf(const std::vector<TonalArtMap>& tonalArtMaps) const;
+    DrawFeatures featuresOf(const std::vector<TonalArtMap>& tonalArtMaps, int hatchingMode) const;
 };

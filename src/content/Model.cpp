@@ -21,17 +21,12 @@ Model::Model(ModelData data)
     : directory(data.directory), meshes(std::move(data.meshes)), materials(std::move(data.materials))
 {
     std::cout << data.messages << std::flush;
-    if (!data.imagesUploaded && !data.imagesFollow)
+    if (!data.imagesUploaded)
         uploadImages(data);
-    adoptImages(std::move(data.uploaded));
+    loadedTextures = std::move(data.uploaded.textures);
+    tonalArtMaps = std::move(data.uploaded.tonalArtMaps);
     for (Mesh& mesh : meshes)
         mesh.createBuffers();
-}
-
-void Model::adoptImages(UploadedImages images)
-{
-    loadedTextures = std::move(images.textures);
-    tonalArtMaps = std::move(images.tonalArtMaps);
 }
 
 bool Model::isCulled(const Mesh& mesh, const FrustumPlanes& planes, const glm::mat4& objectToWorld) const
@@ -90,7 +85,8 @@ void Model::orderOpaqueMeshes(const FrustumPlanes& planes, const glm::mat4& obje
                          visibleEntries.begin() + static_cast<std::ptrdiff_t>(group.end));
 }
 
-void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, const glm::mat4& objectToWorld)
+void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, const glm::mat4& objectToWorld,
+                 int hatchingMode)
 {
     shader.use();
     orderOpaqueMeshes(planes, objectToWorld);
@@ -102,7 +98,7 @@ void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, con
             // The previous mesh's material set-up is still in force.
             mesh.drawElements();
         } else {
-            mesh.draw(shader, loadedTextures, tonalArtMaps, firstUnit);
+            mesh.draw(shader, loadedTextures, tonalArtMaps, firstUnit, hatchingMode);
             lastMaterial = mesh.material.id;
         }
     }
@@ -112,7 +108,7 @@ void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, con
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const std::size_t i : transparent) {
         shader.setFloat(alphaUniform, meshes[i].material.opacity);
-        meshes[i].draw(shader, loadedTextures, tonalArtMaps, firstUnit);
+        meshes[i].draw(shader, loadedTextures, tonalArtMaps, firstUnit, hatchingMode);
     }
 }
 

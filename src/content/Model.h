@@ -21,11 +21,9 @@ public:
     // Imports at once: afterwards the model is complete with all GPU buffers,
     // or empty after an import error (which is printed).
     explicit Model(const std::string& path);
-    // Prints the lines the reading met and uploads what it read, unless its
-    // images follow: then they are handed over by adoptImages before the
-    // first draw with materials (the depth draws need none).
+    // Prints the lines the reading met and uploads what it read (unless it
+    // was uploaded already), in the current context.
     explicit Model(ModelData data);
-    void adoptImages(UploadedImages images);
 
     // Draws every visible mesh with its material, opaque ones first, then the
     // transparent ones blended with "alpha" set to their opacity. The caller
@@ -33,7 +31,8 @@ public:
     // Opaque meshes go front to back (by their distance in front of the near
     // plane), so the depth test spares the fragments they hide; each material
     // group stays together, nearest group first, so the material skip holds.
-    void draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, const glm::mat4& objectToWorld);
+    void draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, const glm::mat4& objectToWorld,
+              int hatchingMode);
 
     // Geometry of every opaque, visible, enabled mesh; the caller has made the
     // depth program current with its matrices.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "content/IsolatedImport.h"
 #include "content/ModelPaths.h"
 
 namespace {
@@ -52,8 +53,6 @@ private:
     {
         const std::size_t held = heldImageBytes(data);
         data.peakHeldImageBytes = std::max(data.peakHeldImageBytes, held);
-        if (driver.makeRoom && held > driver.heldImageBudget)
-            driver.makeRoom(data);
     }
 
     ModelData& data;
@@ -75,7 +74,7 @@ ModelData readModelData(const std::string& path, const DriverQueries& driver)
     return readModelData(path, driver,
                          [&path](MaterialTextureCatalogue& textures, std::vector<Mesh>& meshes,
                                  std::vector<Material>& materials, std::ostream& log) {
-                             return importMeshes(path, textures, meshes, materials, log);
+                             return importMeshesIsolated(path, textures, meshes, materials, log);
                          });
 }
 
@@ -116,92 +115,35 @@ std::size_t heldImageBytes(const ModelData& data)
     return bytes;
 }
 
-void uploadImagesReadSoFar(ModelData& data)
+namespace {
+
+// Uploads one image in the current context and frees its pixels; an image
+// whose upload throws (memory running out) costs that image only: one line,
+// and a record without an image, so the materials' indices stay valid.
+template <typename Record, typename Read, typename... Names>
+void uploadOne(std::vector<Record>& uploaded, Read& read, std::string& failures, const Names&... names)
 {
-    data.texturesUploadedEarly.resize(data.textures.size());
-    for (std::size_t i = 0; i < data.textures.size(); ++i) {
-        if (data.texturesUploadedEarly[i])
-            continue;
-        ModelData::TextureEntry& texture = data.textures[i];
-        data.texturesUploadedEarly[i].emplace(texture.path, data.directory, texture.read);
-        texture.read = {};
+    try {
+        uploaded.emplace_back(names..., read);
+    } catch (const std::exception& error) {
+        failures += "Image failed to upload (" + std::string(error.what()) + ")\n";
+        uploaded.emplace_back(names..., Read{});
     }
-    data.tonalArtMapsUploadedEarly.resize(data.tonalArtMaps.size());
-    for (std::size_t i = 0; i < data.tonalArtMaps.size(); ++i) {
-        if (data.tonalArtMapsUploadedEarly[i])
-            continue;
-        ModelData::TonalArtMapEntry& map = data.tonalArtMaps[i];
-        data.tonalArtMapsUploadedEarly[i].emplace(map.name, map.read);
-        map.read = {};
-    }
+    read = {};
 }
+
+}  // namespace
 
 void uploadImages(ModelData& data)
 {
-    ImageUploads uploads(data);
-    uploads.upload();
-    uploads.finish();
-}
-
-ImageUploads::ImageUploads(ModelData& data)
-    : data(data), textures(data.textures.size()), tonalArtMaps(data.tonalArtMaps.size())
-{
-    for (std::size_t i = 0; i < data.texturesUploadedEarly.size(); ++i)
-        textures[i] = std::move(data.texturesUploadedEarly[i]);
-    for (std::size_t i = 0; i < data.tonalArtMapsUploadedEarly.size(); ++i)
-        tonalArtMaps[i] = std::move(data.tonalArtMapsUploadedEarly[i]);
-    data.texturesUploadedEarly.clear();
-    data.tonalArtMapsUploadedEarly.clear();
-}
-
-void ImageUploads::upload()
-{
-    // Each index is taken by one caller only, so its entry and slot are
-    // touched by that caller alone.
-    for (std::size_t image = nextImage++; image < textures.size() + tonalArtMaps.size(); image = nextImage++) {
-        try {
-            uploadOne(image);
-        } catch (const std::exception& error) {
-            // Memory running out for one image costs that image only: its
-            // slot is filled without an image by finish().
-            const std::lock_guard<std::mutex> lock(failuresMutex);
-            failures += "Image failed to upload (" + std::string(error.what()) + ")\n";
-        }
-    }
-}
-
-void ImageUploads::uploadOne(std::size_t image)
-{
-    const bool uploadedEarly =
-        image < textures.size() ? textures[image].has_value() : tonalArtMaps[image - textures.size()].has_value();
-    if (uploadedEarly)
-        return;
-    if (image < textures.size()) {
-        ModelData::TextureEntry& texture = data.textures[image];
-        textures[image].emplace(texture.path, data.directory, texture.read);
-        texture.read = {};
-    } else {
-        ModelData::TonalArtMapEntry& map = data.tonalArtMaps[image - textures.size()];
-        tonalArtMaps[image - textures.size()].emplace(map.name, map.read);
-        map.read = {};
-    }
-}
-
-void ImageUploads::finish()
-{
+    std::string failures;
+    data.uploaded.textures.reserve(data.textures.size());
+    for (ModelData::TextureEntry& texture : data.textures)
+        uploadOne(data.uploaded.textures, texture.read, failures, texture.path, data.directory);
+    data.uploaded.tonalArtMaps.reserve(data.tonalArtMaps.size());
+    for (ModelData::TonalArtMapEntry& map : data.tonalArtMaps)
+        uploadOne(data.uploaded.tonalArtMaps, map.read, failures, map.name);
     std::cout << failures << std::flush;
-    data.uploaded.textures.reserve(textures.size());
-    for (std::size_t i = 0; i < textures.size(); ++i) {
-        if (!textures[i])
-            textures[i].emplace(data.textures[i].path, data.directory, TextureImage{});
-        data.uploaded.textures.push_back(std::move(*textures[i]));
-    }
-    data.uploaded.tonalArtMaps.reserve(tonalArtMaps.size());
-    for (std::size_t i = 0; i < tonalArtMaps.size(); ++i) {
-        if (!tonalArtMaps[i])
-            tonalArtMaps[i].emplace(data.tonalArtMaps[i].name, TonalArtMapImages{});
-        data.uploaded.tonalArtMaps.push_back(std::move(*tonalArtMaps[i]));
-    }
     data.textures.clear();
     data.tonalArtMaps.clear();
     data.imagesUploaded = true;

@@ -1,22 +1,17 @@
 #pragma once
 // Reads a model (scene file and images) on a thread of its own, so that the
-// reading overlaps the creation of the window and of the GL objects. The
-// scene file is imported in a child process (see IsolatedImport.h), forked
-// when the read-ahead is made: make it before any other thread starts. Once
-// the driver is up, the thread also uploads the images, in a hidden window's
-// context that shares its objects with the main one, and the main thread
-// takes its share of them once it asks for the model. The reading itself
-// waits for the driver only for a tonal art map with more tones than every
-// driver holds, and stops reading images once it learns that no driver will
-// come. Decoded images are not all held until the upload: past a budget the
-// thread waits for the driver and uploads what it holds.
+// reading overlaps the creation of the window and of the GL objects: the
+// scene file is imported in the helper process (see IsolatedImport.h),
+// spawned when the read-ahead is made, and every image is decoded with its
+// mip chain on the thread. The uploads are made on the GL thread, by the
+// Model the read becomes. The reading waits for the driver only for a tonal
+// art map with more tones than every driver holds, and stops reading images
+// once it learns that no driver will come.
 
 #include <functional>
 #include <future>
-#include <optional>
 #include <string>
 
-#include "app/Gl.h"
 #include "content/IsolatedImport.h"
 #include "content/ModelData.h"
 
@@ -37,42 +32,20 @@ public:
     ModelReadAhead(const ModelReadAhead&) = delete;
     ModelReadAhead& operator=(const ModelReadAhead&) = delete;
 
-    // Hands the reading the driver: its array layer limit and, when a hidden
-    // window sharing the current context can be made, that window's context
-    // for the uploads (otherwise the Model uploads). Call on the thread that
-    // made the main window, with its context current.
+    // Hands the reading the driver's array layer limit. Call with the main
+    // window's context current.
     void driverReady();
-    // Waits for the read and hands it over; only once, after driverReady().
-    // When the loading thread uploads, the images follow: takeImages().
-    ModelData takeRead();
-    // Waits for the images of a read whose images follow, uploading those the
-    // loading thread has not started yet here, in the current context; none
-    // when they did not follow.
-    UploadedImages takeImages();
-    // Both at once: the whole model.
+    // Waits for the read and hands it over, images decoded and not yet
+    // uploaded; only once, after driverReady().
     ModelData take();
 
 private:
-    struct Driver {
-        int layerLimit;
-        GLFWwindow* uploadContext;  // null: no uploads ahead
-    };
-
-    // The thread's work: read, hand the read over, then upload when the
-    // driver offers a context.
-    void readAndUpload(const std::string& path, const ModelReader& reader, const std::shared_future<Driver>& driver);
+    ModelData read(const std::string& path, const ModelReader& reader, const std::shared_future<int>& layerLimit);
     static ModelReader defaultReader();
-    void tellDriver(const Driver& driver);
-    void closeUploadWindow();
+    void tellDriver(int layerLimit);
 
     ImportChild importChild;
-    std::promise<Driver> driver;
+    std::promise<int> driver;  // the array layer limit, or noDriver
     bool driverTold = false;
-    GLFWwindow* uploadWindow = nullptr;
-    // Written by the thread before it sets readDone.
-    ModelData data;
-    std::optional<ImageUploads> uploads;  // when the thread has a context to upload in
-    std::promise<void> readDone;
-    std::future<void> read;
-    std::future<void> work;
+    std::future<ModelData> work;
 };

@@ -4,6 +4,7 @@
 
 #include "content/MipmapChain.h"
 #include "content/TightRowUnpack.h"
+#include "gl/DebugLabels.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ Texture::Texture(std::string path, std::string directory)
     : directory(std::move(directory)), path(std::move(path))
 {
     id = loadTexture2D(textureFilePath(this->directory, this->path), width, height, channels);
+    labelObject(GL_TEXTURE, id, this->path);
 }
 
 Texture::Texture(std::string path, std::string directory, const TextureImage& read)
@@ -98,4 +100,5 @@ Texture::Texture(std::string path, std::string directory, const TextureImage& re
       width(read.image.width), height(read.image.height), channels(read.image.channels)
 {
     id = uploadTexture2D(read);
+    labelObject(GL_TEXTURE, id, this->path);
 }

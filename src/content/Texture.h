@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "content/DecodedImage.h"
 
 // A material image read ahead of its upload.

@@ -4,7 +4,7 @@
 // not a multiple of 4 bytes would be read skewed and past the end of its
 // buffer. The previous alignment is restored, so no pixel-store state leaks.
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 
 class TightRowUnpack {
 public:

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "content/MipmapChain.h"
+#include "gl/DebugLabels.h"
 #include "content/TightRowUnpack.h"
 
 namespace {
@@ -161,6 +162,7 @@ void TonalArtMap::loadArray(const std::vector<ToneImage>& toneImages)
 {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D_ARRAY, id);
+    labelObject(GL_TEXTURE, id, "tonal art map " + name);
     glTexStorage3D(GL_TEXTURE_2D_ARRAY, arrayMipLevels, GL_R8, width, height, tones);
     // width and height take each image's size below; the chain follows the storage.
     const int storageWidth = width;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "content/DecodedImage.h"
 #include "content/TonalArtMapSettings.h"
 

@@ -2,7 +2,7 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "app/PassProfiler.h"
+#include "gl/PassProfiler.h"
 #include "scene/SceneObject.h"
 
 namespace {
@@ -28,7 +28,7 @@ LightManager::LightManager()
 
 int LightManager::addSpotLight(const LightParameters& parameters)
 {
-    spotLights.push_back(SpotLight(parameters, *this));
+    spotLights.push_back(SpotLight(parameters, *this, static_cast<int>(spotLights.size())));
     invalidateUniforms();
     ++lightCount;
     return static_cast<int>(spotLights.size()) - 1;
@@ -36,7 +36,7 @@ int LightManager::addSpotLight(const LightParameters& parameters)
 
 int LightManager::addPointLight(const LightParameters& parameters)
 {
-    pointLights.push_back(PointLight(parameters, *this));
+    pointLights.push_back(PointLight(parameters, *this, static_cast<int>(pointLights.size())));
     invalidateUniforms();
     ++lightCount;
     return static_cast<int>(pointLights.size()) - 1;

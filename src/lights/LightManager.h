@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "lights/PointLight.h"
 #include "lights/SpotLight.h"
 #include "shaders/Shader.h"

@@ -5,7 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "lights/LightDefaults.h"
 #include "lights/LightManager.h"
 #include "lights/ParameterSteps.h"
@@ -61,12 +61,10 @@ std::string pointLightUniform(int index, const char* member)
 const glm::mat4 pointShadowProjection =
     glm::perspective(cubeFaceFieldOfView, 1.0f, cubeFaceNearPlane, pointShadowFarPlane);
 
-int pointLightCounter = 0;
-
-PointLight::PointLight(const LightParameters& parameters, LightManager& manager)
+PointLight::PointLight(const LightParameters& parameters, LightManager& manager, int listIndex)
     : Light(parameters, manager)
 {
-    index = pointLightCounter++;
+    index = listIndex;
     depthMap = createDepthCubeMap();
     applyPointLightDefaults(this->parameters, BiasDefault::Apply);
     initialParameters = this->parameters;

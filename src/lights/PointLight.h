@@ -19,13 +19,11 @@ constexpr int pointShadowMapSize = 2048;
 // 90 degree square perspective shared by the six cube faces.
 extern const glm::mat4 pointShadowProjection;
 
-// Number of point lights constructed so far in the process; never reset.
-extern int pointLightCounter;
-
 class PointLight : public Light {
 public:
-    // Needs a current GL context (creates the depth cube map).
-    PointLight(const LightParameters& parameters, LightManager& manager);
+    // Needs a current GL context (creates the depth cube map). index is the
+    // light's position in its manager's list of point lights.
+    PointLight(const LightParameters& parameters, LightManager& manager, int index);
 
     void setPosition(const glm::vec3& position, Shader& shader) override;
     void setParameters(const LightParameters& parameters) override;

@@ -10,7 +10,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 
 class Shader;
 

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "lights/LightDefaults.h"
 #include "lights/LightEffects.h"
 #include "lights/LightManager.h"
@@ -50,12 +50,10 @@ std::string indexed(const char* prefix, int index)
 
 } // namespace
 
-int spotLightCounter = 0;
-
-SpotLight::SpotLight(const LightParameters& given, LightManager& manager)
+SpotLight::SpotLight(const LightParameters& given, LightManager& manager, int listIndex)
     : Light(given, manager)
 {
-    index = spotLightCounter++;
+    index = listIndex;
     depthMap = createShadowMap();
     applySpotLightDefaults(parameters, BiasDefault::Apply);
     initialParameters = parameters;

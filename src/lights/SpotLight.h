@@ -16,14 +16,12 @@
 // Edge length in texels of a spot light's shadow map.
 constexpr int spotShadowMapSize = 1024;
 
-// Number of spot lights constructed so far in the process; never reset.
-extern int spotLightCounter;
-
 class SpotLight : public Light {
 public:
     // Needs a current GL context (creates the depth map and the particle
-    // system with the manager's particle shaders).
-    SpotLight(const LightParameters& parameters, LightManager& manager);
+    // system with the manager's particle shaders). index is the light's
+    // position in its manager's list of spot lights.
+    SpotLight(const LightParameters& parameters, LightManager& manager, int index);
 
     void setPosition(const glm::vec3& position, Shader& shader) override;
     void setParameters(const LightParameters& parameters) override;

@@ -1,11 +1,10 @@
 #include "render/RenderTarget.h"
 
-#include <algorithm>
 #include <iostream>
 
 #include <glm/vec4.hpp>
 
-#include "app/Globals.h"
+#include "gl/DebugLabels.h"
 
 namespace {
 const GLfloat depthBorder[] = {1.0f, 1.0f, 1.0f, 1.0f};  // outside the map: never in shadow
@@ -14,83 +13,35 @@ const glm::vec4 targetClearColor{0.1f, 0.1f, 0.1f, 1.0f};
 // light shafts' image on top of the room, so anything but transparent black
 // would veil the frame until the first beam.
 const glm::vec4 creationClearColor{0.0f, 0.0f, 0.0f, 0.0f};
-
-// Formats of the attachments; the sample limits are asked for these.
-constexpr GLenum colorFormat = GL_RGBA;
-constexpr GLenum depthTextureFormat = GL_DEPTH_COMPONENT;
-constexpr GLenum depthRenderbufferFormat = GL_DEPTH_COMPONENT32;
-
-GLint integerLimit(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
 }
 
-// The most samples offered for one format, within the general limit of its
-// kind of attachment. The driver lists its counts largest first.
-int largestSampleCount(GLenum target, GLenum format, GLenum kindLimit)
-{
-    GLint countOfCounts = 0;
-    glGetInternalformativ(target, format, GL_NUM_SAMPLE_COUNTS, 1, &countOfCounts);
-    GLint largest = 0;
-    if (countOfCounts > 0)
-        glGetInternalformativ(target, format, GL_SAMPLES, 1, &largest);
-    return std::min(largest, integerLimit(kindLimit));
-}
-} // namespace
-
-std::vector<int> largestMultisampleCounts()
-{
-    return {largestSampleCount(GL_TEXTURE_2D_MULTISAMPLE, colorFormat, GL_MAX_COLOR_TEXTURE_SAMPLES),
-            largestSampleCount(GL_TEXTURE_2D_MULTISAMPLE, depthTextureFormat, GL_MAX_DEPTH_TEXTURE_SAMPLES),
-            largestSampleCount(GL_RENDERBUFFER, depthRenderbufferFormat, GL_MAX_SAMPLES)};
-}
-
-PixelSize largestTargetSize()
-{
-    GLint viewport[2] = {};
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    const int side = std::min(integerLimit(GL_MAX_TEXTURE_SIZE), integerLimit(GL_MAX_RENDERBUFFER_SIZE));
-    return {std::min(side, viewport[0]), std::min(side, viewport[1])};
-}
-
-RenderTarget::RenderTarget()
-    : width(static_cast<int>(screenWidth)), height(static_cast<int>(screenHeight))
-{
-    create(1, false, false, width, height);
-}
-
-RenderTarget::RenderTarget(int sizeDivisor)
-    : width((static_cast<int>(screenWidth) + sizeDivisor - 1) / sizeDivisor),
-      height((static_cast<int>(screenHeight) + sizeDivisor - 1) / sizeDivisor)
-{
-    create(1, false, false, width, height);
-}
-
-RenderTarget::RenderTarget(unsigned colorCount, bool withDepthTexture, bool multisample)
-    : width(static_cast<int>(screenWidth)), height(static_cast<int>(screenHeight)), multisampled(multisample)
-{
-    create(colorCount, withDepthTexture, multisample, width, height);
-}
-
-void RenderTarget::create(unsigned colorCount, bool withDepthTexture, bool multisample, int targetWidth,
-                          int targetHeight)
+RenderTarget::RenderTarget(const std::string& name, const FrameFormat& window, Sampling sampling,
+                           std::initializer_list<const char*> colorNames, Depth depth)
+    : width(window.width), height(window.height), samples(window.samples),
+      multisampled(sampling == Sampling::multi)
 {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    labelObject(GL_FRAMEBUFFER, fbo, name + " target");
 
+    const auto colorCount = static_cast<unsigned>(colorNames.size());
     if (colorCount > 0) {
         colorTextures.assign(colorCount, 0);
         glGenTextures(static_cast<GLsizei>(colorCount), colorTextures.data());
-        for (unsigned i = 0; i < colorCount; ++i)
-            createColorTexture(colorTextures[i], i, multisample, targetWidth, targetHeight);
+        unsigned attachment = 0;
+        for (const char* colorName : colorNames) {
+            createColorTexture(colorTextures[attachment], attachment);
+            labelObject(GL_TEXTURE, colorTextures[attachment], name + " " + colorName);
+            ++attachment;
+        }
     }
 
-    if (withDepthTexture)
-        createDepthTexture(multisample, targetWidth, targetHeight);
-    else
-        createDepthRenderbuffer(targetWidth, targetHeight);
+    if (depth == Depth::texture) {
+        createDepthTexture();
+        labelObject(GL_TEXTURE, depthTexture, name + " depth");
+    } else {
+        createDepthRenderbuffer();
+    }
 
     std::vector<GLenum> drawBuffers;
     for (unsigned i = 0; i < colorCount; ++i)
@@ -110,20 +61,18 @@ void RenderTarget::create(unsigned colorCount, bool withDepthTexture, bool multi
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void RenderTarget::createColorTexture(GLuint texture, unsigned attachment, bool multisample, int targetWidth,
-                                      int targetHeight)
+void RenderTarget::createColorTexture(GLuint texture, unsigned attachment)
 {
-    if (multisample) {
+    if (multisampled) {
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
-        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, msaaSamples, colorFormat, targetWidth, targetHeight,
-                                GL_TRUE);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, targetColorFormat, width, height, GL_TRUE);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + attachment, GL_TEXTURE_2D_MULTISAMPLE,
                                texture, 0);
         return;
     }
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, targetWidth, targetHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, targetColorFormat, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -132,19 +81,19 @@ void RenderTarget::createColorTexture(GLuint texture, unsigned attachment, bool 
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + attachment, GL_TEXTURE_2D, texture, 0);
 }
 
-void RenderTarget::createDepthTexture(bool multisample, int targetWidth, int targetHeight)
+void RenderTarget::createDepthTexture()
 {
     glGenTextures(1, &depthTexture);
-    if (multisample) {
+    if (multisampled) {
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, depthTexture);
-        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, msaaSamples, depthTextureFormat, targetWidth,
-                                targetHeight, GL_TRUE);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, targetDepthTextureFormat, width, height,
+                                GL_TRUE);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D_MULTISAMPLE, depthTexture, 0);
         return;
     }
     glBindTexture(GL_TEXTURE_2D, depthTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, targetWidth, targetHeight, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+    glTexImage2D(GL_TEXTURE_2D, 0, targetDepthTextureFormat, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -155,16 +104,15 @@ void RenderTarget::createDepthTexture(bool multisample, int targetWidth, int tar
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
 }
 
-void RenderTarget::createDepthRenderbuffer(int targetWidth, int targetHeight)
+void RenderTarget::createDepthRenderbuffer()
 {
     // Only the framebuffer keeps the renderbuffer's name.
     GLuint renderbuffer = 0;
     glGenRenderbuffers(1, &renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
     if (multisampled)
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, depthRenderbufferFormat, targetWidth,
-                                         targetHeight);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, targetDepthRenderbufferFormat, width, height);
     else
-        glRenderbufferStorage(GL_RENDERBUFFER, depthRenderbufferFormat, targetWidth, targetHeight);
+        glRenderbufferStorage(GL_RENDERBUFFER, targetDepthRenderbufferFormat, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
 }

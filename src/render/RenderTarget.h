@@ -1,43 +1,48 @@
 #pragma once
 // An off-screen framebuffer with its colour textures and a depth attachment,
-// created once at the window's start-up size and never resized.
+// created once at the window's start-up size and never resized. The
+// framebuffer and its textures carry labels for GPU debuggers.
 
+#include <initializer_list>
+#include <string>
 #include <vector>
 
-#include "app/Gl.h"
-#include "app/WindowSize.h"
+#include "gl/Gl.h"
 
-// The most samples the driver offers for each kind of attachment a
-// multisampled target holds (colour texture, depth texture, depth
-// renderbuffer). Needs a current GL context.
-std::vector<int> largestMultisampleCounts();
-// The largest width and height a target can have: texture, renderbuffer and
-// viewport limits together. Needs a current GL context.
-PixelSize largestTargetSize();
+// The window the frame is composed for: its size and sample count.
+struct FrameFormat {
+    int width = 0;
+    int height = 0;
+    int samples = 0;
+};
+
+// Formats of the attachments; the driver's sample limits are asked for these.
+constexpr GLenum targetColorFormat = GL_RGBA;
+constexpr GLenum targetDepthTextureFormat = GL_DEPTH_COMPONENT;
+constexpr GLenum targetDepthRenderbufferFormat = GL_DEPTH_COMPONENT32;
+
+// Whether the textures hold the window's samples or one per pixel.
+enum class Sampling { single, multi };
+// Depth that a later pass samples (a texture) or depth only for testing.
+enum class Depth { renderbuffer, texture };
 
 class RenderTarget {
 public:
-    // One single-sample colour texture and a depth renderbuffer.
-    RenderTarget();
-    // Colour textures (multisampled or not) and a depth texture, or a depth
-    // renderbuffer when withDepthTexture is false.
-    RenderTarget(unsigned colorCount, bool withDepthTexture, bool multisample);
-    // One single-sample colour texture and a depth renderbuffer at the
-    // start-up size divided by sizeDivisor (rounded up).
-    explicit RenderTarget(int sizeDivisor);
-
-    // Builds the framebuffer; prints one line when it is not complete.
-    void create(unsigned colorCount, bool withDepthTexture, bool multisample, int targetWidth, int targetHeight);
+    // One colour texture per name (attachment i gets colorNames[i]), at the
+    // window's size. Prints one line when the framebuffer is not complete.
+    RenderTarget(const std::string& name, const FrameFormat& window, Sampling sampling,
+                 std::initializer_list<const char*> colorNames, Depth depth);
 
     GLuint fbo = 0;
     int width = 0;
     int height = 0;
+    int samples = 0;  // of multisampled attachments
     GLuint depthTexture = 0;
     std::vector<GLuint> colorTextures;
-    bool multisampled = false;  // gives a depth renderbuffer multisample storage
+    bool multisampled = false;
 
 private:
-    void createColorTexture(GLuint texture, unsigned attachment, bool multisample, int targetWidth, int targetHeight);
-    void createDepthTexture(bool multisample, int targetWidth, int targetHeight);
-    void createDepthRenderbuffer(int targetWidth, int targetHeight);
+    void createColorTexture(GLuint texture, unsigned attachment);
+    void createDepthTexture();
+    void createDepthRenderbuffer();
 };

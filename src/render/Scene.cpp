@@ -1,12 +1,11 @@
 #include "render/Scene.h"
 
-#include "app/Globals.h"
 #include "camera/Camera.h"
-#include "app/PassProfiler.h"
+#include "content/HatchingMode.h"
 #include "content/Mesh.h"
+#include "gl/FullScreenQuad.h"
+#include "gl/PassProfiler.h"
 #include "lights/SLParticleSystem.h"
-#include "render/FullScreenQuad.h"
-#include "render/HatchingMode.h"
 #include "render/ShowScript.h"
 #include "scene/SceneObject.h"
 
@@ -23,11 +22,25 @@ constexpr int volumetricUnit = 2;
 constexpr int contourUnit = 3;
 constexpr int sceneDepthUnit = 4;
 
+// The window's size divided by divisor (rounded up), same samples.
+FrameFormat reduced(const FrameFormat& window, int divisor)
+{
+    return {(window.width + divisor - 1) / divisor, (window.height + divisor - 1) / divisor, window.samples};
+}
+
+// The window framebuffer.
+constexpr GLuint windowFramebuffer = 0;
+
+void bindTarget(GLuint framebuffer, int width, int height)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void bindTarget(const RenderTarget& target)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-    glViewport(0, 0, target.width, target.height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    bindTarget(target.fbo, target.width, target.height);
 }
 
 void bindSampler(Shader& shader, const char* name, int unit, GLenum target, GLuint texture)
@@ -39,12 +52,23 @@ void bindSampler(Shader& shader, const char* name, int unit, GLenum target, GLui
 
 } // namespace
 
-Scene::Scene(Camera* sceneCamera)
-    : camera(sceneCamera)
+Scene::Scene(Camera* sceneCamera, const FrameFormat& window)
+    : camera(sceneCamera),
+      lightManager(std::make_shared<LightManager>()),
+      scenePass{std::make_shared<MainShader>(*lightManager),
+                RenderTarget("scene", window, Sampling::multi, {"lit", "hatched", "normals"}, Depth::texture)},
+      volumetricPass{std::make_unique<VolumetricLighting>(*lightManager),
+                     RenderTarget("volumetric", reduced(window, volumetricDivisor), Sampling::single, {"light"},
+                                  Depth::renderbuffer)},
+      blurPass{Shader("base_vs.txt", "simple_blur_fs.txt"),
+               RenderTarget("vertical blur", reduced(window, volumetricDivisor), Sampling::single, {"light"},
+                            Depth::renderbuffer),
+               RenderTarget("horizontal blur", reduced(window, volumetricDivisor), Sampling::single, {"light"},
+                            Depth::renderbuffer)},
+      contourPass{Shader("base_vs.txt", "contouring_fs.txt"),
+                  RenderTarget("contour", window, Sampling::multi, {"ink"}, Depth::renderbuffer)},
+      combinePass{Shader("base_vs.txt", "2tex_combine_fs.txt"), window}
 {
-    lightManager = std::make_shared<LightManager>();
-    mainShader = std::make_shared<MainShader>(*lightManager);
-    volumetricLighting = std::make_unique<VolumetricLighting>(*lightManager);
     registerShowScript(*this);
 }
 
@@ -53,27 +77,63 @@ void Scene::addEvent(float delay, std::function<void()> action)
     timeline.addEvent(delay, std::move(action));
 }
 
-void Scene::update()
+void Scene::renderFrame(float frameTime)
 {
-    // Before the lights advance: a light changed now gets its map next frame.
-    lightManager->renderShadowMaps(objects);
+    // Shadow maps of the lights the last step changed, before this step
+    // moves them again: a light changed now gets its map next frame.
+    renderShadowPass();
+    // Not a pass: timeline, tweens and lights advance on the CPU.
+    stepAnimation(frameTime);
+    // The dust drifts with the frame time, whether or not a step ran.
+    updateDust(frameTime);
+    // The scene program takes the lights as the step left them.
+    scenePass.program->uploadLightUniforms(*lightManager, *camera);
 
-    advanceShow(deltaTime);
-    mainShader->uploadLightUniforms(*lightManager, *camera);
+    // Lit colour, hatched colour, normals and depth of everything visible.
+    renderScenePass(hatchingModeFor(shownHatchingBlend()));
+    // Dust into the same target, so the scene's depth hides it.
+    renderParticlePass();
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    // The light shafts cost three full-screen passes: only while a spot shines.
+    if (anySpotLightLit()) {
+        renderVolumetricPass();
+        renderBlurPasses();
+    }
+    // Contours only while the script shows them.
+    if (shownContourBlend() > 0.0f)
+        renderContourPass();
+    // Always: resolve and mix the layers into the window.
+    renderCombinePass();
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void Scene::advanceWithoutDrawing(float frameTime)
+{
+    renderShadowPass();
+    advanceShow(frameTime);
+    scenePass.program->uploadLightUniforms(*lightManager, *camera);
+    // Every system alternates its buffers each frame, drawn or not.
+    for (SpotLight& light : lightManager->spotLights)
+        light.particles->swapBuffers();
 }
 
 void Scene::advanceShow(float step)
 {
-    updateAccumulator += step;
+    stepAnimation(step);
+    updateDust(step);
+}
+
+void Scene::stepAnimation(float frameTime)
+{
+    const PassScope timing(passNames::update, PassClock::cpu);
+    updateAccumulator += frameTime;
     if (!(updateAccumulator < updateInterval)) {
         animate(updateAccumulator);
         updateAccumulator = 0.0f;
     }
-
-    // The dust drifts with the frame time, whether or not a step ran.
-    const PassScope timing(passNames::particles);
-    for (SpotLight& light : lightManager->spotLights)
-        light.particles->update(step);
 }
 
 void Scene::animate(float timeStep)
@@ -97,111 +157,103 @@ bool Scene::anySpotLightLit() const
     return false;
 }
 
-void Scene::render()
+void Scene::renderShadowPass()
 {
-    hatchingMode = hatchingModeFor(shownHatchingBlend());
-    // The passes draw at their targets' sizes; the combine pass draws into
-    // the window's viewport as the frame loop set it.
-    GLint windowViewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, windowViewport);
-
-    // Lit colour, hatched colour, normals and depth of everything visible.
-    renderScenePass();
-    // Dust into the same target, so the scene's depth hides it.
-    renderParticlePass();
-
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    // The light shafts cost three full-screen passes: only while a spot shines.
-    if (anySpotLightLit())
-        renderVolumetricPasses();
-    // Contours only while the script shows them.
-    if (shownContourBlend() > 0.0f)
-        renderContourPass();
-    // Always: resolve and mix the layers into the window.
-    glViewport(windowViewport[0], windowViewport[1], windowViewport[2], windowViewport[3]);
-    renderCombinePass();
-    glEnable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
+    lightManager->renderShadowMaps(objects);
 }
 
-void Scene::renderScenePass()
+void Scene::updateDust(float frameTime)
+{
+    const PassScope timing(passNames::dust);
+    for (SpotLight& light : lightManager->spotLights)
+        light.particles->update(frameTime);
+}
+
+void Scene::renderScenePass(int hatchingMode)
 {
     const PassScope timing(passNames::scene);
-    bindTarget(sceneTarget);
+    bindTarget(scenePass.target);
     const glm::mat4 identity(1.0f);
     for (auto& [name, object] : objects)
-        object->draw(lightManager->lightCount, *mainShader, camera->frustum.planes, identity);
+        object->draw(lightManager->lightCount, *scenePass.program, camera->frustum.planes, identity, hatchingMode);
 }
 
 void Scene::renderParticlePass()
 {
     const PassScope timing(passNames::particles);
+    const RenderTarget& target = scenePass.target;
     const glm::mat4 viewProjection = camera->projection * camera->view;
     for (SpotLight& light : lightManager->spotLights)
         if (light.isActive && light.particlesEnabled)
-            light.particles->render(viewProjection, glm::vec2(sceneTarget.width, sceneTarget.height));
+            light.particles->render(viewProjection, glm::vec2(target.width, target.height));
     // Every system alternates its buffers each frame, drawn or not.
     for (SpotLight& light : lightManager->spotLights)
         light.particles->swapBuffers();
 }
 
-void Scene::renderVolumetricPasses()
+void Scene::renderVolumetricPass()
 {
-    {
-        const PassScope timing(passNames::volumetric);
-        volumetricLighting->prepare(*lightManager, *camera, sceneTarget.depthTexture);
-        volumetricLighting->shader.setInt("resolutionDivisor", volumetricDivisor);
-        bindTarget(volumetricTarget);
-        drawQuad();
-    }
+    const PassScope timing(passNames::volumetric);
+    volumetricPass.lighting->prepare(*lightManager, *camera, scenePass.target.depthTexture);
+    volumetricPass.lighting->shader.setInt("resolutionDivisor", volumetricDivisor);
+    bindTarget(volumetricPass.target);
+    drawQuad();
+}
 
+void Scene::renderBlurPasses()
+{
     const PassScope timing(passNames::blur);
-    blurShader.use();
-    bindSampler(blurShader, "u_texture", 0, GL_TEXTURE_2D, volumetricTarget.colorTextures[0]);
-    blurShader.setVec2("dir", verticalBlur);
-    bindTarget(verticalBlurTarget);
+    Shader& program = blurPass.program;
+    program.use();
+    bindSampler(program, "u_texture", 0, GL_TEXTURE_2D, volumetricPass.target.colorTextures[0]);
+    program.setVec2("dir", verticalBlur);
+    bindTarget(blurPass.vertical);
     drawQuad();
 
-    bindSampler(blurShader, "u_texture", 0, GL_TEXTURE_2D, verticalBlurTarget.colorTextures[0]);
-    blurShader.setVec2("dir", horizontalBlur);
-    bindTarget(horizontalBlurTarget);
+    bindSampler(program, "u_texture", 0, GL_TEXTURE_2D, blurPass.vertical.colorTextures[0]);
+    program.setVec2("dir", horizontalBlur);
+    bindTarget(blurPass.horizontal);
     drawQuad();
 }
 
 void Scene::renderContourPass()
 {
     const PassScope timing(passNames::contour);
-    contourShader.use();
-    bindSampler(contourShader, "depthInformation", 0, GL_TEXTURE_2D_MULTISAMPLE, sceneTarget.depthTexture);
-    bindSampler(contourShader, "normalInformation", 1, GL_TEXTURE_2D_MULTISAMPLE, sceneTarget.colorTextures[2]);
-    contourShader.setFloat("nearZ", camera->nearZ);
-    contourShader.setFloat("farZ", camera->farZ);
-    contourShader.setInt("MSCount", msaaSamples);
-    bindTarget(contourTarget);
+    Shader& program = contourPass.program;
+    const RenderTarget& scene = scenePass.target;
+    program.use();
+    bindSampler(program, "depthInformation", 0, GL_TEXTURE_2D_MULTISAMPLE, scene.depthTexture);
+    bindSampler(program, "normalInformation", 1, GL_TEXTURE_2D_MULTISAMPLE,
+                scene.colorTextures[sceneAttachment::normals]);
+    program.setFloat("nearZ", camera->nearZ);
+    program.setFloat("farZ", camera->farZ);
+    program.setInt("MSCount", scene.samples);
+    bindTarget(contourPass.target);
     drawQuad();
 }
 
 void Scene::renderCombinePass()
 {
     const PassScope timing(passNames::combine);
-    combineShader.use();
-    bindSampler(combineShader, "normalTexRender", litImageUnit, GL_TEXTURE_2D_MULTISAMPLE,
-                sceneTarget.colorTextures[0]);
-    bindSampler(combineShader, "tamRender", hatchedImageUnit, GL_TEXTURE_2D_MULTISAMPLE,
-                sceneTarget.colorTextures[1]);
-    bindSampler(combineShader, "volumetricLights", volumetricUnit, GL_TEXTURE_2D,
-                horizontalBlurTarget.colorTextures[0]);
-    bindSampler(combineShader, "sceneDepth", sceneDepthUnit, GL_TEXTURE_2D_MULTISAMPLE, sceneTarget.depthTexture);
-    bindSampler(combineShader, "contourMask", contourUnit, GL_TEXTURE_2D_MULTISAMPLE,
-                contourTarget.colorTextures[0]);
+    Shader& program = combinePass.program;
+    const RenderTarget& scene = scenePass.target;
+    program.use();
+    bindSampler(program, "normalTexRender", litImageUnit, GL_TEXTURE_2D_MULTISAMPLE,
+                scene.colorTextures[sceneAttachment::lit]);
+    bindSampler(program, "tamRender", hatchedImageUnit, GL_TEXTURE_2D_MULTISAMPLE,
+                scene.colorTextures[sceneAttachment::hatched]);
+    bindSampler(program, "volumetricLights", volumetricUnit, GL_TEXTURE_2D,
+                blurPass.horizontal.colorTextures[0]);
+    bindSampler(program, "sceneDepth", sceneDepthUnit, GL_TEXTURE_2D_MULTISAMPLE, scene.depthTexture);
+    bindSampler(program, "contourMask", contourUnit, GL_TEXTURE_2D_MULTISAMPLE, contourPass.target.colorTextures[0]);
     // Without a lit spot the shafts were not drawn this frame: what their
     // target holds is an old frame's.
-    combineShader.setInt("volumetricDivisor", anySpotLightLit() ? volumetricDivisor : 0);
-    combineShader.setFloat("blendMainTexture", shownHatchingBlend());
-    combineShader.setFloat("contourBlend", shownContourBlend());
-    combineShader.setInt("MSCount", msaaSamples);
-    // The frame loop cleared the window and set its viewport.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    program.setInt("volumetricDivisor", anySpotLightLit() ? volumetricDivisor : 0);
+    program.setFloat("blendMainTexture", shownHatchingBlend());
+    program.setFloat("contourBlend", shownContourBlend());
+    program.setInt("MSCount", scene.samples);
+    // The window at its configured size, whatever its framebuffer's actual
+    // size.
+    bindTarget(windowFramebuffer, combinePass.window.width, combinePass.window.height);
     drawQuad();
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The demo's scene: the objects and lights, the lit and hatched scene program,
-// the post passes with their targets, the scripted timeline with its tweens,
-// and the two blend factors the script animates. update() animates and
-// renders shadows; render() composes one frame.
+// The demo's scene and its frame: the objects and lights, the scripted
+// timeline with its tweens and the two blend factors it animates, and each
+// pass of a frame with its program and target. renderFrame() lists the
+// passes in the order they run.
 
 #include <memory>
 #include <optional>
@@ -12,9 +12,9 @@
 #include "camera/Timeline.h"
 #include "camera/Tween.h"
 #include "lights/LightManager.h"
+#include "render/MainShader.h"
 #include "render/RenderTarget.h"
 #include "render/VolumetricLighting.h"
-#include "shaders/MainShader.h"
 #include "shaders/Shader.h"
 
 class Camera;
@@ -23,22 +23,30 @@ class SceneObject;
 // Shortest time between two animation steps.
 constexpr float animationInterval = 1.0f / 60.0f;
 
+// The scene target's colour attachments, in the order of the scene
+// program's outputs.
+namespace sceneAttachment {
+enum : unsigned { lit, hatched, normals };
+}
+
 class Scene {
 public:
-    // Needs a current GL context; the scene keeps the camera without owning it.
-    explicit Scene(Camera* camera);
+    // Needs a current GL context; the scene keeps the camera without owning
+    // it. The targets take the window's size and sample count.
+    Scene(Camera* camera, const FrameFormat& window);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // Shadow maps of changed lights, one animation step when enough time
-    // has gathered, the dust, and the scene program's light uniforms.
-    void update();
+    // One frame that advances the show by frameTime seconds: every pass, in
+    // order, ending on the window.
+    void renderFrame(float frameTime);
+    // What a frame does to the show, without drawing it: the shadow maps,
+    // the animation step and the dust (which still alternates its buffers).
+    void advanceWithoutDrawing(float frameTime);
     // The show's own state by `step` seconds: the animation step when enough
-    // time has gathered, and the dust. No shadow maps, no uniforms: update()
-    // does both around it, and a replay leaves them to the next frame.
+    // time has gathered, and the dust. No shadow maps, no uniforms: a
+    // replay leaves them to the next frame.
     void advanceShow(float step);
-    // The frame's passes, ending on the default framebuffer.
-    void render();
 
     // Appends a scripted event, delay seconds after the previous one fires.
     void addEvent(float delay, std::function<void()> action);
@@ -46,25 +54,37 @@ public:
     SceneObjectMap objects;
     Camera* camera = nullptr;
     std::shared_ptr<LightManager> lightManager;
-    std::shared_ptr<MainShader> mainShader;
     Timeline timeline;
     TweenList tweens;
     float updateInterval = animationInterval;
     float updateAccumulator = 0.0f;
 
-    // Lit colour, hatched colour and view normals with depth, multisampled.
-    RenderTarget sceneTarget{3, true, true};
-    RenderTarget contourTarget{1, false, true};
-    // The glow in the air is smooth: it is marched and blurred at a reduced
-    // size, and the combine pass scales it up along the scene's depth.
+    // Each pass's program and target.
+    struct ScenePass {
+        std::shared_ptr<MainShader> program;
+        RenderTarget target;  // lit, hatched, normals and depth, multisampled
+    } scenePass;
+    // The glow in the air is smooth: it is marched and blurred at the
+    // window's size divided by this, and the combine pass scales it up along
+    // the scene's depth.
     static constexpr int volumetricDivisor = 2;
-    RenderTarget volumetricTarget{volumetricDivisor};
-    RenderTarget verticalBlurTarget{volumetricDivisor};
-    RenderTarget horizontalBlurTarget{volumetricDivisor};
-    std::unique_ptr<VolumetricLighting> volumetricLighting;
-    Shader blurShader{"base_vs.txt", "simple_blur_fs.txt"};
-    Shader combineShader{"base_vs.txt", "2tex_combine_fs.txt"};
-    Shader contourShader{"base_vs.txt", "contouring_fs.txt"};
+    struct VolumetricPass {
+        std::unique_ptr<VolumetricLighting> lighting;
+        RenderTarget target;
+    } volumetricPass;
+    struct BlurPass {
+        Shader program;
+        RenderTarget vertical;
+        RenderTarget horizontal;
+    } blurPass;
+    struct ContourPass {
+        Shader program;
+        RenderTarget target;
+    } contourPass;
+    struct CombinePass {
+        Shader program;  // into the window
+        FrameFormat window;
+    } combinePass;
 
     float hatchingBlend = 0.0f;  // 0 lit image, 1 fully hatched
     float contourBlend = 0.0f;   // strength of the ink contours
@@ -80,12 +100,17 @@ public:
     float shownContourBlend() const { return blendOverrides.contours.value_or(contourBlend); }
 
 private:
+    // One animation step once enough time has gathered.
+    void stepAnimation(float frameTime);
     void animate(float timeStep);
     bool anySpotLightLit() const;
 
-    void renderScenePass();
+    void renderShadowPass();
+    void updateDust(float frameTime);
+    void renderScenePass(int hatchingMode);
     void renderParticlePass();
-    void renderVolumetricPasses();
+    void renderVolumetricPass();
+    void renderBlurPasses();
     void renderContourPass();
     void renderCombinePass();
 };

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include "app/Globals.h"
 #include "camera/Camera.h"
 #include "render/Scene.h"
 #include "render/ShowScript.h"
@@ -19,8 +18,7 @@ constexpr double timeTolerance = 1e-6;
 // final state needs. The dust alternates its buffers as drawing would.
 void advanceWithoutDrawing(Scene& scene, Camera& camera, float step)
 {
-    deltaTime = step;
-    camera.update();
+    camera.update(step);
     scene.advanceShow(step);
     for (SpotLight& light : scene.lightManager->spotLights)
         light.particles->swapBuffers();
@@ -83,7 +81,6 @@ void ShowReplay::replayTo(Scene& scene, Camera& camera, double showTime) const
         camera.position = freePosition;
         camera.yaw = freeYaw;
         camera.pitch = freePitch;
-        deltaTime = 0.0f;
-        camera.update();
+        camera.update(0.0f);
     }
 }

@@ -11,10 +11,11 @@ SceneObject::SceneObject()
 {
 }
 
-void SceneObject::draw(int firstUnit, Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform)
+void SceneObject::draw(int firstUnit, Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform,
+                       int hatchingMode)
 {
     for (auto& [childName, child] : children)
-        child->draw(firstUnit, shader, planes, parentTransform);
+        child->draw(firstUnit, shader, planes, parentTransform, hatchingMode);
 }
 
 void SceneObject::drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform)

@@ -22,7 +22,8 @@ public:
 
     // Lit colour pass: materials from texture unit firstUnit on, culled
     // against the planes.
-    virtual void draw(int firstUnit, Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform);
+    virtual void draw(int firstUnit, Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform,
+                      int hatchingMode);
     // Depth only, culled, for spot-light shadow maps.
     virtual void drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform);
     // Geometry only, not culled, for point-light shadow cube maps.

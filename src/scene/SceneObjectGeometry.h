@@ -13,7 +13,8 @@ public:
 
     // Sets "model" to (extraTransform × transform) × parentTransform and
     // "alpha", then draws the model culled with that matrix.
-    void draw(int firstUnit, Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform) override;
+    void draw(int firstUnit, Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform,
+              int hatchingMode) override;
     // Sets "model" to transform alone; culls with transform × parentTransform.
     void drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform) override;
     // Sets "model" to transform and draws every opaque, enabled mesh, unculled.

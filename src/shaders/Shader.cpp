@@ -8,6 +8,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "gl/DebugLabels.h"
 #include "shaders/Placeholder.h"
 #include "shaders/ShaderReload.h"
 
@@ -56,6 +57,14 @@ std::vector<std::string> readShaderFiles(const std::vector<std::string>& names)
 }
 
 } // namespace
+
+std::string programLabel(const std::vector<std::string>& sourceFiles)
+{
+    std::string label;
+    for (const std::string& file : sourceFiles)
+        label += (label.empty() ? "" : " + ") + file;
+    return label;
+}
 
 void setUseProgramFunction(UseProgramFunction function)
 {
@@ -119,6 +128,7 @@ void Shader::linkVertexAndFragment(const std::string& vertexText, const std::str
     glAttachShader(programId, fragment);
     glLinkProgram(programId);
     checkCompileErrors(programId, "PROGRAM");
+    labelObject(GL_PROGRAM, programId, programLabel(sourceFiles));
 
     glDeleteShader(vertex);
     glDeleteShader(fragment);
@@ -146,6 +156,7 @@ Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile,
         glTransformFeedbackVaryings(programId, 4, feedbackVaryings, GL_INTERLEAVED_ATTRIBS);
     glLinkProgram(programId);
     checkCompileErrors(programId, "PROGRAM");
+    labelObject(GL_PROGRAM, programId, programLabel(sourceFiles));
 
     glDeleteShader(vertex);
     glDeleteShader(fragment);

@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 
 extern const std::string shaderDirectory;  // "assets/shaders/"
 // The program most recently made current through Shader::use.
@@ -32,6 +32,10 @@ struct DrawFeatures {
     bool tonalArtMap = true;
     bool pencil = true;
 };
+
+// The name GPU debuggers show for a program: its source files joined by
+// " + " (vertex, fragment, then geometry).
+std::string programLabel(const std::vector<std::string>& sourceFiles);
 
 class Shader {
 public:

@@ -7,7 +7,8 @@
 #include <optional>
 #include <sstream>
 
-#include "app/Gl.h"
+#include "gl/DebugLabels.h"
+#include "gl/Gl.h"
 #include "shaders/Placeholder.h"
 #include "shaders/Shader.h"
 
@@ -99,6 +100,7 @@ std::optional<GLuint> buildProgram(const Shader& shader, std::string& error)
         glDeleteProgram(program);
         return std::nullopt;
     }
+    labelObject(GL_PROGRAM, program, programLabel(shader.sourceFiles));
     return program;
 }
 

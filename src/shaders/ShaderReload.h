@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 
 class Shader;
 

@@ -2,8 +2,8 @@
 # The viewer's command line and show transport against the real window:
 # --help and refused arguments, --start, P, Left/Right and Home, checked
 # through the lines the program prints (show time, camera pose) and a
-# reference camera path. Run from the build directory with the program's
-# path as the first argument.
+# reference camera path; F5 and F3 through screenshots of the window. Run
+# from the build directory with the program's path as the first argument.
 set -uo pipefail
 
 program="$(realpath "$1")"
@@ -127,25 +127,67 @@ near "$offset" 0 0.01 || fail "after Left the camera is $offset from the path at
 home="$(show_time_of "$(key_and_line Home '^Show time: ')")"
 [[ "$home" == "0.000" ]] || fail "Home went to $home"
 
-# --- F5: shaders rebuilt from their files ----------------------------------
-# Still paused, so the frame holds still between screenshots.
+# --- Screenshots of the paused frame ---------------------------------------
+# Still paused, so the frame holds still between screenshots. A frame can
+# take over a second on a loaded machine: checks of a change take shots
+# until it shows, for up to ten seconds.
 shot() {  # file
   sleep 1
   import -window "$window" "$1" 2>/dev/null || fail "no screenshot of the window"
 }
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print int($1) }'; }
-shot before.png
+# Pixels that differ between two shots within a region WxH+X+Y.
+differing_in() {  # first, second, region
+  convert "$1" -crop "$3" +repage "$1.part.png"
+  convert "$2" -crop "$3" +repage "$2.part.png"
+  differing_pixels "$1.part.png" "$2.part.png"
+}
+shot_until() {  # file, condition command (given the file)
+  local file="$1"; shift
+  for _ in $(seq 1 10); do
+    shot "$file"
+    "$@" "$file" && return 0
+  done
+  return 1
+}
+same_as() { [[ "$(differing_pixels "$1" "$2")" -eq 0 ]]; }
+# The frame Home asked for is on screen once two shots a second apart agree.
+settle() {  # file
+  shot "$1"
+  for _ in $(seq 1 10); do
+    shot "$1.next.png"
+    same_as "$1" "$1.next.png" && return 0
+    mv "$1.next.png" "$1"
+  done
+  return 1
+}
+settle before.png || fail "the paused frame does not settle after Home"
 shot still.png
 [[ "$(differing_pixels before.png still.png)" -eq 0 ]] || fail "the paused frame changes by itself"
+
+# --- F3: the stats overlay in the top left corner ---------------------------
+overlay_shown() { (( $(differing_in before.png "$1" 160x120+0+0) > 1000 )); }
+key_and_line F3 '^Stats overlay on$' >/dev/null
+shot_until stats.png overlay_shown \
+  || fail "F3 changed only $(differing_in before.png stats.png 160x120+0+0) pixels in the top left corner"
+outside="$(differing_in before.png stats.png 120x180+200+0)"
+[[ "$outside" -eq 0 ]] || fail "the overlay changed $outside pixels on the right of the window"
+key_and_line F3 '^Stats overlay off$' >/dev/null
+shot_until hidden.png same_as before.png || fail "the frame is not as before after F3 hid the overlay"
+
+# --- F5: shaders rebuilt from their files ----------------------------------
 combine="assets/shaders/2tex_combine_fs.txt"
 # The combine pass ends painting everything pure red.
 sed -i '$ s/^}$/    fragColor = vec4(1.0, 0.0, 0.0, 1.0);\n}/' "$combine"
 key_and_line F5 '^Shaders reloaded: ' | grep -qE ' 0 kept' || fail "F5 kept a program after a valid edit"
-shot edited.png
+mean_red_green() { convert "$1" -format '%[fx:mean.r] %[fx:mean.g]' info:; }
+all_red() {
+  local red; red="$(mean_red_green "$1")"
+  awk -v r="${red% *}" -v g="${red#* }" 'BEGIN { exit !(r > 0.9 && g < 0.1) }'
+}
+shot_until edited.png all_red || fail "the edited frame is not red: $(mean_red_green edited.png)"
 changed="$(differing_pixels before.png edited.png)"
 (( changed > 320 * 180 / 2 )) || fail "F5 after an edit changed only $changed pixels"
-red="$(convert edited.png -format '%[fx:mean.r] %[fx:mean.g]' info:)"
-awk -v r="${red% *}" -v g="${red#* }" 'BEGIN { exit !(r > 0.9 && g < 0.1) }' || fail "the edited frame is not red: $red"
 # A broken file: the compiler's message with the file's name, and the
 # picture of the last program that built.
 echo "this line is not GLSL" >> "$combine"

@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "shaders/Shader.h"
 #include "support/TempDir.h"
 

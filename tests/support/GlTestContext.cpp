@@ -1,6 +1,6 @@
 #include "support/GlTestContext.h"
 
-#include "app/GlLoader.h"
+#include "gl/GlLoader.h"
 
 #include <chrono>
 #include <cstdio>

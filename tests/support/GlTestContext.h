@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 
 // Creates the window on first use; returns null when no display is there.
 GLFWwindow* sharedGlWindow();

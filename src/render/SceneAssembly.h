@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "render/RenderTarget.h"
+
 class Camera;
 class LightManager;
 class ModelReadAhead;
@@ -11,10 +13,11 @@ class Scene;
 
 extern const char* const dojoModelPath;  // "models/scene/ombral_scene_start.dae"
 
-// Reads the dojo model when its turn comes.
-std::unique_ptr<Scene> buildScene(Camera* camera);
+// Reads the dojo model when its turn comes. The scene's targets take the
+// window's format.
+std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window);
 // Takes the dojo model from a read started earlier (after its driverReady()).
-std::unique_ptr<Scene> buildScene(Camera* camera, ModelReadAhead& dojo);
+std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window, ModelReadAhead& dojo);
 // The show's lights, dark: two lanterns (point lights 0 and 1), then the
 // skylight's spot light.
 void addShowLights(LightManager& lights);

@@ -1,6 +1,6 @@
-#include "render/FullScreenQuad.h"
+#include "gl/FullScreenQuad.h"
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 
 namespace {
 

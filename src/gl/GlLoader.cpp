@@ -1,6 +1,6 @@
-#include "app/GlLoader.h"
+#include "gl/GlLoader.h"
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 
 namespace {
 // The core-profile entry points the system uses need at least GL 3.0.

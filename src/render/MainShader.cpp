@@ -1,10 +1,10 @@
-#include "shaders/MainShader.h"
+#include "render/MainShader.h"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "app/Gl.h"
+#include "gl/Gl.h"
 #include "camera/Camera.h"
 #include "lights/LightManager.h"
 #include "shaders/Placeholder.h"

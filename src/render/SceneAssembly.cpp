@@ -1,4 +1,4 @@
-#include "scene/SceneAssembly.h"
+#include "render/SceneAssembly.h"
 
 #include <unordered_map>
 
@@ -53,9 +53,9 @@ namespace {
 
 // The scene with its lights, before the model: the model's loading comes
 // last, as its lines are printed last.
-std::unique_ptr<Scene> litScene(Camera* camera)
+std::unique_ptr<Scene> litScene(Camera* camera, const FrameFormat& window)
 {
-    auto scene = std::make_unique<Scene>(camera);
+    auto scene = std::make_unique<Scene>(camera, window);
     addShowLights(*scene->lightManager);
     return scene;
 }
@@ -70,26 +70,16 @@ void placeDojo(Scene& scene, std::shared_ptr<Model> dojo)
 
 } // namespace
 
-std::unique_ptr<Scene> buildScene(Camera* camera)
+std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window)
 {
-    std::unique_ptr<Scene> scene = litScene(camera);
+    std::unique_ptr<Scene> scene = litScene(camera, window);
     placeDojo(*scene, std::make_shared<Model>(dojoModelPath));
     return scene;
 }
 
-std::unique_ptr<Scene> buildScene(Camera* camera, ModelReadAhead& dojo)
+std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window, ModelReadAhead& dojo)
 {
-    std::unique_ptr<Scene> scene = litScene(camera);
-    ModelData read = dojo.takeRead();
-    const bool imagesFollow = read.imagesFollow;
-    const auto model = std::make_shared<Model>(std::move(read));
-    placeDojo(*scene, model);
-    if (imagesFollow) {
-        // The shadow maps need only the geometry: they are drawn while the
-        // images are still being uploaded, and the first frame finds them
-        // done (drawn from the same lights it would have drawn them from).
-        scene->lightManager->renderShadowMaps(scene->objects);
-        model->adoptImages(dojo.takeImages());
-    }
+    std::unique_ptr<Scene> scene = litScene(camera, window);
+    placeDojo(*scene, std::make_shared<Model>(dojo.take()));
     return scene;
 }

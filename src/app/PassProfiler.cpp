@@ -1,3 +1,0 @@
-#include "app/PassProfiler.h"
-
-PassProfiler* passProfiler = nullptr;

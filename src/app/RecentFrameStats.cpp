@@ -1,0 +1,86 @@
+#include "app/RecentFrameStats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+constexpr double millisecondsPerSecond = 1000.0;
+
+template <typename T>
+void keepLast(std::deque<T>& values, std::size_t count)
+{
+    while (values.size() > count)
+        values.pop_front();
+}
+
+} // namespace
+
+RecentFrameStats::RecentFrameStats(std::size_t frameWindow)
+    : frameWindow_(std::max<std::size_t>(frameWindow, 1))
+{
+}
+
+void RecentFrameStats::addFrameTime(double seconds)
+{
+    if (!std::isfinite(seconds) || !(seconds > 0.0))
+        return;
+    frameSeconds_.push_back(seconds);
+    keepLast(frameSeconds_, frameWindow_);
+}
+
+void RecentFrameStats::addPassTimes(const PassTimes& frame)
+{
+    passTimes_.push_back(frame);
+    keepLast(passTimes_, frameWindow_);
+}
+
+void RecentFrameStats::clear()
+{
+    frameSeconds_.clear();
+    passTimes_.clear();
+}
+
+double RecentFrameStats::framesPerSecond() const
+{
+    const double total = std::accumulate(frameSeconds_.begin(), frameSeconds_.end(), 0.0);
+    return total > 0.0 ? static_cast<double>(frameSeconds_.size()) / total : 0.0;
+}
+
+double RecentFrameStats::meanFrameMilliseconds() const
+{
+    if (frameSeconds_.empty())
+        return 0.0;
+    const double total = std::accumulate(frameSeconds_.begin(), frameSeconds_.end(), 0.0);
+    return millisecondsPerSecond * total / static_cast<double>(frameSeconds_.size());
+}
+
+std::vector<PassAverage> RecentFrameStats::passAverages() const
+{
+    std::vector<PassAverage> averages;
+    for (const PassTimes& frame : passTimes_) {
+        // A pass not seen yet goes right after the pass that ran before it in
+        // this frame, so a pass that runs only now and then keeps its place.
+        std::size_t insertAt = 0;
+        for (const auto& [name, milliseconds] : frame) {
+            auto found = std::find_if(averages.begin(), averages.end(),
+                                      [&name = name](const PassAverage& average) { return average.name == name; });
+            if (found == averages.end())
+                found = averages.insert(averages.begin() + static_cast<std::ptrdiff_t>(insertAt), {name, 0.0});
+            found->milliseconds += milliseconds;
+            insertAt = static_cast<std::size_t>(found - averages.begin()) + 1;
+        }
+    }
+    for (PassAverage& average : averages)
+        average.milliseconds /= static_cast<double>(passTimes_.size());
+    return averages;
+}
+
+double RecentFrameStats::gpuMillisecondsPerFrame() const
+{
+    double sum = 0.0;
+    for (const PassAverage& average : passAverages())
+        sum += average.milliseconds;
+    return sum;
+}

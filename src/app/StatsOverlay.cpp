@@ -1,0 +1,124 @@
+#include "app/StatsOverlay.h"
+
+#include <iostream>
+
+#include <imgui.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include "app/DeferredPassProfiler.h"
+#include "gl/Gl.h"
+#include "gl/PassProfiler.h"
+
+namespace {
+
+// The backend's programs in the context's own language.
+const char* const overlayGlslVersion = "#version 440 core";
+// Pixels between the overlay and the window's corner.
+constexpr float cornerMargin = 8.0f;
+// Dark enough behind the text to read it over a bright frame, light enough
+// to see what lies under it.
+constexpr float backgroundAlpha = 0.6f;
+// Tighter lines than ImGui's default, so the table fits a small window.
+const ImVec2 compactItemSpacing{4.0f, 1.0f};
+const ImVec2 compactWindowPadding{6.0f, 4.0f};
+
+constexpr ImGuiWindowFlags overlayWindowFlags =
+    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings
+    | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
+
+// Makes the overlay's context current for the calls in its scope; the
+// process may hold another (tests make several overlays).
+class UseContext {
+public:
+    explicit UseContext(ImGuiContext* context) : before_(ImGui::GetCurrentContext())
+    {
+        ImGui::SetCurrentContext(context);
+    }
+    ~UseContext() { ImGui::SetCurrentContext(before_); }
+    UseContext(const UseContext&) = delete;
+    UseContext& operator=(const UseContext&) = delete;
+
+private:
+    ImGuiContext* before_;
+};
+
+} // namespace
+
+StatsOverlay::StatsOverlay(GLFWwindow* window) : context_(ImGui::CreateContext())
+{
+    const UseContext use(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    // Nothing to save between runs, and the overlay takes no input: the
+    // viewer's mouse flies the camera.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
+    ImGui::StyleColorsDark();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.ItemSpacing = compactItemSpacing;
+    style.WindowPadding = compactWindowPadding;
+    // Our key callback stays the window's only one.
+    ImGui_ImplGlfw_InitForOpenGL(window, false);
+    ImGui_ImplOpenGL3_Init(overlayGlslVersion);
+}
+
+StatsOverlay::~StatsOverlay()
+{
+    if (shown())
+        passProfiler = profilerBefore_;
+    profiler_.reset();
+    {
+        const UseContext use(context_);
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplGlfw_Shutdown();
+    }
+    ImGui::DestroyContext(context_);
+}
+
+void StatsOverlay::toggle()
+{
+    if (shown()) {
+        passProfiler = profilerBefore_;
+        profiler_.reset();
+        std::cout << "Stats overlay off" << std::endl;
+        return;
+    }
+    stats_.clear();
+    profiler_ = std::make_unique<DeferredPassProfiler>();
+    profilerBefore_ = passProfiler;
+    passProfiler = profiler_.get();
+    std::cout << "Stats overlay on" << std::endl;
+}
+
+void StatsOverlay::finishFrame(float frameSeconds, const ShowClockReading& clock)
+{
+    if (!shown())
+        return;
+    stats_.addFrameTime(frameSeconds);
+    for (const PassTimes& frame : profiler_->endFrame())
+        stats_.addPassTimes(frame);
+    draw(clock);
+}
+
+void StatsOverlay::draw(const ShowClockReading& clock)
+{
+    const UseContext use(context_);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+
+    ImGui::SetNextWindowPos(ImVec2(cornerMargin, cornerMargin), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(backgroundAlpha);
+    ImGui::Begin("stats", nullptr, overlayWindowFlags);
+    ImGui::Text("%6.1f fps  %7.2f ms", stats_.framesPerSecond(), stats_.meanFrameMilliseconds());
+    ImGui::Text("show %8.3f s%s", clock.showTime, clock.paused ? "  paused" : "");
+    ImGui::Text("GPU ms, last %zu frames", stats_.timedFrames());
+    for (const PassAverage& pass : stats_.passAverages())
+        ImGui::Text("  %-11s %7.2f", pass.name.c_str(), pass.milliseconds);
+    ImGui::Text("  %-11s %7.2f", "all passes", stats_.gpuMillisecondsPerFrame());
+    ImGui::End();
+
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}

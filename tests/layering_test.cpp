@@ -1,0 +1,120 @@
+// The source folders form layers: a folder includes only from itself and
+// from the folders below it, so the folder diagram can be drawn from the
+// includes alone and every arrow points down.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each folder and the folders it may include from, bottom first.
+const std::map<std::string, std::set<std::string>> allowedIncludes = {
+    {"gl", {}},
+    {"camera", {"gl"}},
+    {"shaders", {"gl", "camera"}},
+    {"content", {"gl", "camera", "shaders"}},
+    {"scene", {"gl", "camera", "shaders", "content"}},
+    {"lights", {"gl", "camera", "shaders", "content", "scene"}},
+    {"render", {"gl", "camera", "shaders", "content", "scene", "lights"}},
+    {"app", {"gl", "camera", "shaders", "content", "scene", "lights", "render"}},
+    {"capture", {"gl", "camera", "shaders", "content", "scene", "lights", "render", "app"}},
+};
+
+// The folder a quoted include names ("render/Scene.h" -> "render"); none
+// for a system include or a header named without its folder.
+std::optional<std::string> includedFolder(const std::string& line)
+{
+    static const std::regex quotedInclude(R"(^\s*#\s*include\s*"([A-Za-z0-9_]+)/[^"]+")");
+    std::smatch match;
+    if (!std::regex_search(line, match, quotedInclude))
+        return std::nullopt;
+    return match[1].str();
+}
+
+// Why an include in `folder` breaks the layering; empty when it does not.
+std::string layeringFault(const std::string& folder, const std::string& line)
+{
+    const std::optional<std::string> target = includedFolder(line);
+    if (!target || *target == folder)
+        return {};
+    const auto row = allowedIncludes.find(folder);
+    if (row == allowedIncludes.end())
+        return folder + "/ has no row in the layer table";
+    if (row->second.count(*target) == 0)
+        return folder + "/ may not include from " + *target + "/";
+    return {};
+}
+
+fs::path sourceRoot()
+{
+    return fs::path(OMBRAL_SOURCE_DIR) / "src";
+}
+
+TEST(Layering, TheCheckTellsAllowedFromForbiddenIncludes)
+{
+    const struct {
+        const char* folder;
+        const char* line;
+        bool fault;
+    } cases[] = {
+        {"render", "#include \"lights/LightManager.h\"", false},
+        {"render", "#include \"render/Scene.h\"", false},
+        {"content", "#include <glm/vec3.hpp>", false},
+        {"content", "#include \"Vertex.h\"", false},
+        {"capture", "#include \"app/Application.h\"", false},
+        {"content", "#include \"app/Gl.h\"", true},
+        {"shaders", "#include \"lights/LightManager.h\"", true},
+        {"scene", "  #  include \"render/Scene.h\"", true},
+        {"gl", "#include \"camera/Camera.h\"", true},
+        {"newfolder", "#include \"gl/Gl.h\"", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!layeringFault(c.folder, c.line).empty(), c.fault) << c.folder << ": " << c.line;
+}
+
+TEST(Layering, EverySourceFolderHasALayer)
+{
+    ASSERT_TRUE(fs::is_directory(sourceRoot())) << sourceRoot();
+    for (const fs::directory_entry& entry : fs::directory_iterator(sourceRoot()))
+        if (entry.is_directory())
+            EXPECT_EQ(allowedIncludes.count(entry.path().filename().string()), 1u)
+                << entry.path() << " needs a row in the layer table";
+}
+
+TEST(Layering, NoSourceIncludesFromAFolderAboveIt)
+{
+    std::vector<std::string> faults;
+    int includesRead = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceRoot())) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+            continue;
+        const std::string folder = fs::relative(entry.path(), sourceRoot()).begin()->string();
+        std::ifstream file(entry.path());
+        std::string line;
+        for (int number = 1; std::getline(file, line); ++number) {
+            if (includedFolder(line))
+                ++includesRead;
+            const std::string fault = layeringFault(folder, line);
+            if (!fault.empty())
+                faults.push_back(fs::relative(entry.path(), sourceRoot()).string() + ":" +
+                                 std::to_string(number) + ": " + fault);
+        }
+    }
+    // Guards against a walk that found no sources and so no faults.
+    EXPECT_GT(includesRead, 100);
+    for (const std::string& fault : faults)
+        ADD_FAILURE() << fault;
+}
+
+} // namespace
