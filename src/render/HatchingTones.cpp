@@ -8,7 +8,7 @@ namespace {
 // Light levels rarely reach full white after tone mapping; this gain lets
 // well-lit surfaces reach bare paper. Same value as HATCH_LIGHTNESS_GAIN in
 // "basicShader_fs.txt".
-constexpr float hatchLightnessGain = 1.2f;
+constexpr float hatchLightnessGain = 1.45f;
 // Keeps the scales' powers defined when no light arrives (0^0).
 constexpr float minimumPaperShare = 1e-3f;
 
@@ -34,7 +34,7 @@ float displayLuminance(const glm::vec3& colour)
 
 float drawingLightness(float lightLevel, float materialLightness)
 {
-    const float shift = (1.0f - materialDarkening) + materialDarkening * std::sqrt(clampUnit(materialLightness));
+    const float shift = (1.0f - materialDarkening) + materialDarkening * clampUnit(materialLightness);
     return clampUnit(lightLevel * hatchLightnessGain * shift);
 }
 

@@ -9,8 +9,7 @@
 #include <glm/vec3.hpp>
 
 // Share of the light's lightness a black material loses (a white one keeps
-// all of it), along the square root of the material's lightness: an artist
-// draws a dark floor darker, not black.
+// all of it): an artist draws a dark floor darker, not black.
 constexpr float materialDarkening = 0.5f;
 
 // Luminance of a display-ready colour (Rec. 709 weights).
