@@ -619,18 +619,21 @@ TEST_F(SceneShaderTest, StrokesAreInkOrPaperAndTheirShareFollowsTheTone)
     setControls(1, 0, 0, hatchingOnly);
     const glm::ivec2 centre(imageSize / 2, imageSize / 2);
 
+    auto drawWith = [&](GLuint map, float grey) {
+        setMaterial(true, map, tones);
+        setEmissive(grey);  // after the material, which resets it
+        return render();
+    };
+    // Paper and ink as the program draws them on this material: paper in
+    // full light, ink where a dim tone lies past the all-ink layer.
+    const float paper = drawWith(paperMap, 0.9f)[hatched].luminanceAt(centre.x, centre.y);
+    const float ink = drawWith(inkMap, 0.3f)[hatched].luminanceAt(centre.x, centre.y);
+    ASSERT_GT(paper - ink, 0.5f);
+
     float previousInk = -1.0f;
     int partlyInked = 0;
-    for (float grey = 0.95f; grey >= 0.3f; grey -= 0.05f) {
-        auto drawWith = [&](GLuint map) {
-            setMaterial(true, map, tones);
-            setEmissive(grey);  // after the material, which resets it
-            return render();
-        };
-        const auto drawn = drawWith(steps);
-        const float paper = drawWith(paperMap)[hatched].luminanceAt(centre.x, centre.y);
-        const float ink = drawWith(inkMap)[hatched].luminanceAt(centre.x, centre.y);
-        ASSERT_GT(paper - ink, 0.5f) << "grey " << grey;
+    for (float grey = 0.95f; grey >= 0.3f; grey -= 0.025f) {
+        const auto drawn = drawWith(steps, grey);
 
         int inked = 0;
         int between = 0;

@@ -15,16 +15,16 @@ constexpr float inkLuminance = 0.35f;    // below: a stroke or a line
 // antialiased edge of a stroke.
 constexpr int strokeEdgeReach = 1;
 // A contour pixel: darker with contours than without by at least this much,
-// or near black with contours (contour ink is darker than any pencil
-// stroke), changed by them, and clearly darker than the lightest pixel
+// or dark with contours (ink, its antialiased edge included), changed by
+// them, and clearly darker than the lightest pixel
 // within `contourGroundReach`. The second catches lines over dark surfaces,
 // which show because the lit image turns light under contours; a line lost
 // on a dark surface does not count.
 constexpr float contourDarkening = 0.2f;
-constexpr float contourInkLuminance = 0.1f;
+constexpr float contourInkLuminance = 0.3f;
 constexpr float contourChange = 0.01f;
 constexpr float contourContrast = 0.25f;
-constexpr int contourGroundReach = 2;
+constexpr int contourGroundReach = 4;  // beyond half the widest line (6 px at 1080 rows)
 
 // Every pixel's luminance, rows top first.
 std::vector<float> luminanceOf(const FrameImage& frame);
