@@ -71,12 +71,11 @@ int main()
     timer.phase("GL window and context");
 
     Demo demo;
-    demo.overlay = std::make_unique<BrightnessOverlay>();
     demo.camera = std::make_unique<Camera>(cameraFov, static_cast<float>(windowWidth) / static_cast<float>(windowHeight),
                                            cameraNearPlane, cameraFarPlane);
     activeCamera = demo.camera.get();
     glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
-    timer.phase("overlay and camera");
+    timer.phase("camera");
 
     auto scene = std::make_unique<Scene>(demo.camera.get(), windowFormat());
     timer.phase("scene: targets and programs");
