@@ -71,12 +71,11 @@ int main()
     timer.phase("GL window and context");
 
     Demo demo;
-    demo.overlay = std::make_unique<BrightnessOverlay>();
     demo.camera = std::make_unique<Camera>(cameraFov, static_cast<float>(windowWidth) / static_cast<float>(windowHeight),
                                            cameraNearPlane, cameraFarPlane);
     activeCamera = demo.camera.get();
     glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
-    timer.phase("overlay and camera");
+    timer.phase("camera");
 
     auto scene = std::make_unique<Scene>(demo.camera.get(), windowFormat());
     timer.phase("scene: targets and programs");
@@ -84,9 +83,10 @@ int main()
     timer.phase("lights: shadow maps and dust");
 
     ModelData read = dojo.take();
-    timer.phase("model: waiting for the read-ahead");
+    timer.phase("model: rest of the read, uploads");
+    std::printf("  %-36s %8.1f MiB\n", "decoded images held at most", read.peakHeldImageBytes / 1048576.0);
     auto model = std::make_shared<Model>(std::move(read));
-    timer.phase("model: image uploads and mesh buffers");
+    timer.phase("model: mesh buffers");
     const glm::mat4 upright = glm::rotate(glm::mat4(1.0f), zUpToYUp, glm::vec3(1.0f, 0.0f, 0.0f));
     scene->objects["first_room"] = std::make_shared<SceneObjectGeometry>(model, upright);
     activeScene = std::move(scene);

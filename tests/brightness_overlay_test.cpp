@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/BrightnessOverlay.h"
+#include "render/BrightnessOverlay.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
 

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ TEST_F(ModelReadAheadTest, GivesTheModelLoadingInPlaceGivesWithItsObjectsUsableH
     ModelReadAhead reading(path);
     reading.driverReady();
     ModelData read = reading.take();
-    EXPECT_FALSE(read.imagesUploaded) << "the Model uploads on this thread";
+    EXPECT_TRUE(read.imagesUploaded) << "take() uploads on this thread";
     StdoutCapture aheadOutput;
     const Model ahead(std::move(read));
     EXPECT_EQ(aheadOutput.text(), inPlaceLines);
@@ -117,6 +118,46 @@ TEST_F(ModelReadAheadTest, ASceneFileThatCrashesTheReaderCostsOneLineAndLeavesTh
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_TRUE(model.meshes.empty());
     EXPECT_TRUE(model.loadedTextures.empty());
+}
+
+TEST_F(ModelReadAheadTest, DecodedImagesHeldStayWithinTheBudgetWhileTheProgramIsBusyElsewhere)
+{
+    // Six materials with a 32 x 32 RGBA map each (5460 bytes with its
+    // chain) and a budget of two of them.
+    TempDir dir;
+    std::vector<ColladaMaterial> materials;
+    std::vector<ColladaMesh> meshes;
+    for (int i = 0; i < 6; ++i) {
+        const std::string image = "img/map" + std::to_string(i) + ".png";
+        writeUniformPng((dir.path() / image).string(), 32, 32, 4, static_cast<unsigned char>(40 * i));
+        ColladaMaterial material;
+        material.name = "m" + std::to_string(i);
+        material.diffuseImage = image;
+        materials.push_back(material);
+        meshes.push_back(triangleMesh("t" + std::to_string(i), material.name, static_cast<float>(i)));
+    }
+    const std::string path = dir.write("scene.dae", colladaDocument(materials, meshes));
+    const std::size_t imageBytes = 5460;
+    const std::size_t budget = 2 * imageBytes;
+
+    ModelReadAhead reading(path, ModelReadAhead::defaultReader(), budget);
+    reading.driverReady();
+    // The program makes its targets and programs meanwhile; the reading
+    // must not run ahead with every image.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ModelData read = reading.take();
+    EXPECT_GE(read.peakHeldImageBytes, imageBytes);
+    EXPECT_LE(read.peakHeldImageBytes, budget + imageBytes) << "six maps: " << 6 * imageBytes << " bytes";
+
+    const Model model(std::move(read));
+    ASSERT_EQ(model.loadedTextures.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(model.loadedTextures[i].path, "img/map" + std::to_string(i) + ".png");
+        EXPECT_EQ(textureLevel(GL_TEXTURE_2D, model.loadedTextures[i].id, 0, GL_RGBA, 32 * 32 * 4),
+                  std::vector<unsigned char>(32 * 32 * 4, static_cast<unsigned char>(40 * i)))
+            << "map " << i;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST(ModelReading, ReadingPrintsNothingAndKeepsTheLinesInTheOrderLoadingMeetsThem)
@@ -188,8 +229,8 @@ TEST_F(ModelReadAheadTest, AReadThatThrowsIsAFailedLoadOfOneLineAndTheProgramCar
     TempDir dir;
     const std::string path = writeScene(dir);
     const ModelReader runsOutOfMemory = [](const std::string& scene, const DriverQueries& driver,
-                                           const MeshImport& import) -> ModelData {
-        readModelData(scene, driver, import);
+                                           const MeshImport& import, ImageQueue* handoff) -> ModelData {
+        readModelData(scene, driver, import, handoff);
         throw std::bad_alloc();
     };
     ModelReadAhead reading(path, runsOutOfMemory);

@@ -117,6 +117,39 @@ TEST_F(SceneFrame, PositiveContourBlendAddsTheContourPass)
     EXPECT_EQ(passesOfOneFrame(), (Passes{"dust", "scene", "particles", "combine"}));
 }
 
+TEST_F(SceneFrame, RaisedBrightnessAddsItsPassOverTheFinishedFrame)
+{
+    struct Case {
+        float brightness;
+        Passes passes;
+    };
+    const std::vector<Case> cases = {
+        {0.0f, {"dust", "scene", "particles", "combine"}},
+        {overlayThreshold * 0.5f, {"dust", "scene", "particles", "combine"}},
+        {0.3f, {"dust", "scene", "particles", "combine", "brightness"}},
+    };
+    scene->renderFrame(deltaTime);
+    for (const Case& c : cases) {
+        PassRecorder recorder;
+        passProfiler = &recorder;
+        scene->renderFrame(deltaTime, c.brightness);
+        passProfiler = nullptr;
+        EXPECT_EQ(recorder.passes, c.passes) << "brightness " << c.brightness;
+    }
+
+    // The overlay lightens the window: a black frame grows brighter.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const auto centre = [] {
+        unsigned char pixel[4] = {};
+        glReadPixels(32, 24, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return static_cast<int>(pixel[0]) + pixel[1] + pixel[2];
+    };
+    scene->renderFrame(deltaTime, 0.0f);
+    const int plain = centre();
+    scene->renderFrame(deltaTime, 0.5f);
+    EXPECT_GT(centre(), plain + 60) << "half brightness over the dark hall";
+}
+
 TEST_F(SceneFrame, PassesLeaveTheirUniformsAndUnits)
 {
     scene->lightManager->spotLights[0].isActive = true;

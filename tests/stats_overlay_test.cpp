@@ -4,7 +4,7 @@
 #include <ostream>
 #include <vector>
 
-#include "app/BrightnessOverlay.h"
+#include "render/BrightnessOverlay.h"
 #include "app/Callbacks.h"
 #include "app/DeferredPassProfiler.h"
 #include "gl/PassProfiler.h"

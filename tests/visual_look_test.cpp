@@ -15,7 +15,7 @@
 #include "app/Globals.h"
 #include "camera/Camera.h"
 #include "capture/CaptureSession.h"
-#include "capture/FrameSchedule.h"
+#include "support/ShowPlayer.h"
 #include "capture/LookMetrics.h"
 #include "lights/SLParticleSystem.h"
 #include "render/Scene.h"
@@ -26,8 +26,6 @@ namespace {
 // The headless video's size, where dust used to vanish.
 constexpr int frameWidth = 640;
 constexpr int frameHeight = 360;
-constexpr double fastForwardStep = 0.25;
-constexpr double drawnStep = 1.0 / 30.0;
 constexpr int drawnFrames = 2;
 
 // Moments of the show (seconds), in playing order.
@@ -62,60 +60,31 @@ constexpr double maximumStillChangedShare = 0.02;
 
 class VisualLook : public ::testing::Test {
 protected:
-    static void TearDownTestSuite() { session.reset(); }
+    static void TearDownTestSuite() { player.reset(); }
 
     void SetUp() override
     {
         if (!std::filesystem::exists(dojoModelPath))
             GTEST_SKIP() << "no baked scene at " << dojoModelPath << " (build with OMBRAL_BAKE_DATA=ON)";
-        if (!session) {
+        if (!player) {
             std::string error;
-            session = CaptureSession::open({frameWidth, frameHeight, 4}, error);
-            ASSERT_NE(session, nullptr) << error;
+            player = ShowPlayer::open(frameWidth, frameHeight, drawnFrames, error);
+            ASSERT_NE(player, nullptr) << error;
         }
         ASSERT_FALSE(activeScene->objects.empty());
     }
 
     Scene& scene() { return *activeScene; }
+    CaptureSession& session() { return player->session(); }
+    Camera& camera() { return *session().demo().camera; }
+    FrameImage frameAt(double showTime) { return player->frameAt(showTime); }
+    FrameImage nextFrame() { return player->nextFrame(); }
+    FrameImage recomposed() { return player->recomposed(); }
 
-    // Plays the show to `showTime` (fast without drawing, the last frames
-    // drawn) and returns its frame.
-    FrameImage frameAt(double showTime)
-    {
-        const double drawnFrom = showTime - drawnFrames * drawnStep;
-        if (drawnFrom > playedTime) {
-            for (const ScheduledFrame& frame : stillSchedule({drawnFrom - playedTime}, fastForwardStep))
-                session->advanceWithoutDrawing(frame.step);
-            playedTime = drawnFrom;
-        }
-        for (int i = 0; i < drawnFrames; ++i)
-            session->runFrame(drawnStep);
-        playedTime += drawnFrames * drawnStep;
-        EXPECT_NEAR(playedTime, showTime, 0.2) << "an earlier test played past this moment";
-        return session->readFrame();
-    }
-
-    FrameImage nextFrame()
-    {
-        session->runFrame(drawnStep);
-        playedTime += drawnStep;
-        return session->readFrame();
-    }
-
-    // The same moment composed again after a change of state: a frame that
-    // advances the show by no time.
-    FrameImage recomposed()
-    {
-        scene().renderFrame(0.0f);
-        return session->readFrame();
-    }
-
-    static std::unique_ptr<CaptureSession> session;
-    static double playedTime;
+    static std::unique_ptr<ShowPlayer> player;
 };
 
-std::unique_ptr<CaptureSession> VisualLook::session;
-double VisualLook::playedTime = 0.0;
+std::unique_ptr<ShowPlayer> VisualLook::player;
 
 // Sizes in pixels of the connected specks of a mask (4-neighbours).
 std::vector<int> speckSizes(std::vector<bool> mask, int width, int height)
@@ -172,7 +141,7 @@ TEST_F(VisualLook, TheOpeningIsTheDarkHallWithItsLanterns)
     const std::vector<float> luminance = luminanceOf(frameAt(openingTime));
     const auto dark = std::count_if(luminance.begin(), luminance.end(), [](float v) { return v < openingDark; });
     EXPECT_GE(static_cast<double>(dark) / luminance.size(), openingMostlyDark)
-        << "the opening is veiled: mean luminance " << meanLuminance(session->readFrame());
+        << "the opening is veiled: mean luminance " << meanLuminance(session().readFrame());
     EXPECT_GT(*std::max_element(luminance.begin(), luminance.end()), 0.2f) << "the lanterns do not show";
 }
 
@@ -233,7 +202,7 @@ TEST_F(VisualLook, DrawnFramesAreStrokesOnPaper)
 TEST_F(VisualLook, AStillCameraGivesSteadyFrames)
 {
     std::vector<FrameImage> frames{frameAt(stillTime)};
-    Camera& camera = *session->demo().camera;
+    Camera& camera = *session().demo().camera;
     camera.followPath = false;  // free flight without input holds the pose
     for (int i = 0; i < 3; ++i)
         frames.push_back(nextFrame());

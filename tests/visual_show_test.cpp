@@ -15,7 +15,7 @@
 #include "app/Globals.h"
 #include "camera/Camera.h"
 #include "capture/CaptureSession.h"
-#include "capture/FrameSchedule.h"
+#include "support/ShowPlayer.h"
 #include "render/Scene.h"
 #include "render/SceneAssembly.h"
 #include "shaders/Shader.h"
@@ -28,8 +28,6 @@ constexpr int frameWidth = 640;
 constexpr int frameHeight = 360;
 // The show is played up to shortly before the moment at a coarse step
 // without drawing, then the last frames are drawn at the demo's pace.
-constexpr double fastForwardStep = 0.25;
-constexpr double drawnStep = 1.0 / 30.0;
 constexpr int drawnFrames = 3;
 
 // Moments of the show (seconds) and why.
@@ -123,47 +121,26 @@ GLuint depthCopyProgram()
 // process of its own and plays from the start.
 class VisualShow : public ::testing::Test {
 protected:
-    static void TearDownTestSuite() { session.reset(); }
+    static void TearDownTestSuite() { player.reset(); }
 
     void SetUp() override
     {
         if (!std::filesystem::exists(dojoModelPath))
             GTEST_SKIP() << "no baked scene at " << dojoModelPath << " (build with OMBRAL_BAKE_DATA=ON)";
-        if (!session) {
+        if (!player) {
             std::string error;
-            session = CaptureSession::open({frameWidth, frameHeight, 4}, error);
-            ASSERT_NE(session, nullptr) << error;
+            player = ShowPlayer::open(frameWidth, frameHeight, drawnFrames, error);
+            ASSERT_NE(player, nullptr) << error;
         }
         ASSERT_FALSE(activeScene->objects.empty());
     }
 
     Scene& scene() { return *activeScene; }
-    Camera& camera() { return *session->demo().camera; }
-
-    // Plays the show to `showTime` and returns its frame, drawn by runFrame.
-    FrameImage frameAt(double showTime)
-    {
-        const double drawnFrom = showTime - drawnFrames * drawnStep;
-        if (drawnFrom > playedTime) {
-            for (const ScheduledFrame& frame : stillSchedule({drawnFrom - playedTime}, fastForwardStep))
-                session->advanceWithoutDrawing(frame.step);
-            playedTime = drawnFrom;
-        }
-        for (int i = 0; i < drawnFrames; ++i)
-            session->runFrame(drawnStep);
-        playedTime += drawnFrames * drawnStep;
-        EXPECT_NEAR(playedTime, showTime, 0.2) << "an earlier test played past this moment";
-        return session->readFrame();
-    }
-
-    // The same moment composed again after a change of state: no animation,
-    // only the update's last step, which binds the shadow maps that the
-    // post passes' textures displaced.
-    FrameImage recomposed()
-    {
-        scene().renderFrame(0.0f);
-        return session->readFrame();
-    }
+    CaptureSession& session() { return player->session(); }
+    Camera& camera() { return *session().demo().camera; }
+    FrameImage frameAt(double showTime) { return player->frameAt(showTime); }
+    FrameImage nextFrame() { return player->nextFrame(); }
+    FrameImage recomposed() { return player->recomposed(); }
 
     // Linear view depth of the scene pass, rows top first.
     std::vector<float> sceneDepth()
@@ -224,12 +201,10 @@ protected:
         return x >= 0 && x < frameWidth && y >= 0 && y < frameHeight;
     }
 
-    static std::unique_ptr<CaptureSession> session;
-    static double playedTime;
+    static std::unique_ptr<ShowPlayer> player;
 };
 
-std::unique_ptr<CaptureSession> VisualShow::session;
-double VisualShow::playedTime = 0.0;
+std::unique_ptr<ShowPlayer> VisualShow::player;
 
 std::size_t at(int x, int y)
 {

@@ -195,7 +195,6 @@ std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo)
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    demo->overlay = std::make_unique<BrightnessOverlay>();
 
     const float aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
     demo->camera = std::make_unique<Camera>(cameraFov, aspect, cameraNearPlane, cameraFarPlane);
@@ -240,9 +239,8 @@ void runFrame(Demo& demo, float frameDeltaTime, float showStep)
     }
     {
         const PassScope timing(passNames::submit, PassClock::cpu);
-        activeScene->renderFrame(deltaTime);
+        activeScene->renderFrame(deltaTime, brightness);
     }
-    demo.overlay->draw(brightness);
 }
 
 void advanceWithoutDrawing(Demo& demo, float frameDeltaTime)

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "app/BrightnessOverlay.h"
 #include "app/CommandLine.h"
 #include "app/SoundEngine.h"
 #include "camera/Camera.h"
@@ -21,7 +20,6 @@ constexpr float cameraFarPlane = 120.0f;
 // Everything the running demo owns besides the window.
 struct Demo {
     std::unique_ptr<Camera> camera;
-    std::unique_ptr<BrightnessOverlay> overlay;
     std::unique_ptr<SoundEngine> soundEngine;
 };
 
@@ -31,12 +29,13 @@ struct Demo {
 bool openMainWindow(bool visible = true);
 // Global GL state, callbacks, cursor mode and monitor of the main window.
 void prepareMainWindow();
-// The camera, the overlay and the loading of the scene, whose dojo model
+// The camera and the loading of the scene, whose dojo model
 // comes from a read started before the window (told driverReady() since).
 std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo);
 // Starts the music; carries on without it when there is no audio device.
 void startMusic(Demo& demo);
-// One frame with the given time step: camera, the scene's frame, overlay.
+// One frame with the given time step: camera, then the scene's frame with
+// the viewer's brightness.
 // Swapping and event polling are left to the caller.
 void runFrame(Demo& demo, float frameDeltaTime);
 // The same with the show advancing by showStep (zero while paused) while

@@ -14,8 +14,8 @@ namespace {
 // lists, and writes the lines loading prints to the log.
 class ImageReader final : public MaterialTextureCatalogue {
 public:
-    ImageReader(ModelData& data, const DriverQueries& driver, std::ostream& log)
-        : data(data), driver(driver), log(log)
+    ImageReader(ModelData& data, const DriverQueries& driver, ImageQueue* handoff, std::ostream& log)
+        : data(data), driver(driver), handoff(handoff), log(log)
     {
     }
 
@@ -29,6 +29,7 @@ public:
         ModelData::TextureEntry entry{path, {}};
         if (!driver.gone())
             entry.read = readTextureImage(textureFilePath(data.directory, path), log);
+        handOver(path, entry);
         data.textures.push_back(std::move(entry));
         noteImageRead();
         return static_cast<int>(data.textures.size() - 1);
@@ -43,12 +44,24 @@ public:
         ModelData::TonalArtMapEntry entry{diffusePath, {}};
         if (!driver.gone())
             entry.read = readTonalArtMap(tonalArtMapFolder(data.directory, diffusePath), layerLimit, log);
+        handOver(diffusePath, entry);
         data.tonalArtMaps.push_back(std::move(entry));
         noteImageRead();
         return static_cast<int>(data.tonalArtMaps.size() - 1);
     }
 
 private:
+    // With a hand-over, every image (read or not, so that the uploads keep
+    // the lists' order) goes to the GL thread and the entry keeps its name.
+    template <typename Entry>
+    void handOver(const std::string& name, Entry& entry)
+    {
+        if (!handoff)
+            return;
+        handoff->push(Entry{name, std::move(entry.read)});
+        entry.read = {};
+    }
+
     void noteImageRead()
     {
         const std::size_t held = heldImageBytes(data);
@@ -57,6 +70,7 @@ private:
 
     ModelData& data;
     const DriverQueries& driver;
+    ImageQueue* handoff;
     // Asked for once, by the first tonal art map that needs it.
     LayerLimitSource layerLimit = [this] {
         if (!layers)
@@ -78,40 +92,25 @@ ModelData readModelData(const std::string& path, const DriverQueries& driver)
                          });
 }
 
-ModelData readModelData(const std::string& path, const DriverQueries& driver, const MeshImport& import)
+ModelData readModelData(const std::string& path, const DriverQueries& driver, const MeshImport& import,
+                        ImageQueue* handoff)
 {
     ModelData data;
     data.directory = modelDirectory(path);
     std::ostringstream log;
-    ImageReader images(data, driver, log);
+    ImageReader images(data, driver, handoff, log);
     data.imported = import(images, data.meshes, data.materials, log);
     data.messages = log.str();
     return data;
 }
 
-namespace {
-
-std::size_t bytesOf(const DecodedImage& image, const SmallerMipLevels& levels)
-{
-    std::size_t bytes = 0;
-    if (image.decoded())
-        bytes = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) *
-                static_cast<std::size_t>(image.channels);
-    for (const std::vector<std::uint8_t>& level : levels)
-        bytes += level.size();
-    return bytes;
-}
-
-}  // namespace
-
 std::size_t heldImageBytes(const ModelData& data)
 {
     std::size_t bytes = 0;
     for (const ModelData::TextureEntry& texture : data.textures)
-        bytes += bytesOf(texture.read.image, texture.read.smallerLevels);
+        bytes += heldBytes(texture.read);
     for (const ModelData::TonalArtMapEntry& map : data.tonalArtMaps)
-        for (const ToneImage& tone : map.read.tones)
-            bytes += bytesOf(tone.image, tone.redLevels);
+        bytes += heldBytes(map.read);
     return bytes;
 }
 
@@ -147,4 +146,21 @@ void uploadImages(ModelData& data)
     data.textures.clear();
     data.tonalArtMaps.clear();
     data.imagesUploaded = true;
+}
+
+void uploadImage(ReadImage& image, const std::string& directory, UploadedImages& uploaded, std::string& failures)
+{
+    if (auto* texture = std::get_if<NamedTextureImage>(&image))
+        uploadOne(uploaded.textures, texture->read, failures, texture->path, directory);
+    else if (auto* map = std::get_if<NamedTonalArtMapImages>(&image))
+        uploadOne(uploaded.tonalArtMaps, map->read, failures, map->name);
+}
+
+void releaseImages(UploadedImages& uploaded)
+{
+    for (const Texture& texture : uploaded.textures)
+        glDeleteTextures(1, &texture.id);
+    for (const TonalArtMap& map : uploaded.tonalArtMaps)
+        glDeleteTextures(1, &map.id);
+    uploaded = {};
 }

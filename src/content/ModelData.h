@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ImageQueue.h"
 #include "content/Material.h"
 #include "content/Mesh.h"
 #include "content/ModelImport.h"
@@ -22,25 +23,21 @@ struct UploadedImages {
 };
 
 struct ModelData {
-    struct TextureEntry {
-        std::string path;  // as the material names it
-        TextureImage read;
-    };
-    struct TonalArtMapEntry {
-        std::string name;  // the diffuse texture path it belongs to
-        TonalArtMapImages read;
-    };
+    using TextureEntry = NamedTextureImage;
+    using TonalArtMapEntry = NamedTonalArtMapImages;
 
     std::string directory;  // the model file's folder
     bool imported = false;  // false after an import error; the lists are then empty
     std::vector<Mesh> meshes;  // grouped by material, no GL objects yet
     std::vector<Material> materials;
-    std::vector<TextureEntry> textures;          // index = the materials' texture indices
-    std::vector<TonalArtMapEntry> tonalArtMaps;  // index = the materials' tonal-art-map indices
+    // index = the materials' texture and tonal-art-map indices; with a
+    // hand-over, the entries keep their names and the images go on.
+    std::vector<TextureEntry> textures;
+    std::vector<TonalArtMapEntry> tonalArtMaps;
     std::string messages;  // the lines loading prints, in the order it meets them
 
     // The most decoded bytes (level 0 and smaller levels) the read held at
-    // once.
+    // once, images handed over and not yet uploaded included.
     std::size_t peakHeldImageBytes = 0;
 
     // Filled by uploadImages.
@@ -69,10 +66,20 @@ using MeshImport = std::function<bool(MaterialTextureCatalogue&, std::vector<Mes
 
 // Imports the scene file at path (in the import helper, unless import says
 // otherwise) and reads every image its materials use: each texture path
-// once, printed when first met, each tonal-art-map folder once.
+// once, printed when first met, each tonal-art-map folder once. With a
+// hand-over, each image read goes there (in the lists' order) instead of
+// staying in the data.
 ModelData readModelData(const std::string& path, const DriverQueries& driver);
-ModelData readModelData(const std::string& path, const DriverQueries& driver, const MeshImport& import);
+ModelData readModelData(const std::string& path, const DriverQueries& driver, const MeshImport& import,
+                        ImageQueue* handoff = nullptr);
 
 // Uploads every image read into textures of the current context and frees
 // the decoded pixels.
 void uploadImages(ModelData& data);
+
+// Uploads one image handed over, appending it to its list in uploaded; an
+// upload that throws adds a record without image and a line to failures.
+void uploadImage(ReadImage& image, const std::string& directory, UploadedImages& uploaded, std::string& failures);
+
+// Deletes the GL objects of images uploaded for a read that failed after.
+void releaseImages(UploadedImages& uploaded);

@@ -21,8 +21,8 @@ ModelData failedRead(const std::string& path, const std::string& reason)
 
 } // namespace
 
-ModelReadAhead::ModelReadAhead(const std::string& path, ModelReader reader)
-    : importChild(path)
+ModelReadAhead::ModelReadAhead(const std::string& path, ModelReader reader, std::size_t imageBudget)
+    : directory(modelDirectory(path)), importChild(path), images(imageBudget)
 {
     std::shared_future<int> layerLimit = driver.get_future().share();
     work = std::async(std::launch::async, [this, path, reader = std::move(reader), layerLimit] {
@@ -32,9 +32,8 @@ ModelReadAhead::ModelReadAhead(const std::string& path, ModelReader reader)
 
 ModelReader ModelReadAhead::defaultReader()
 {
-    return [](const std::string& path, const DriverQueries& queries, const MeshImport& import) {
-        return readModelData(path, queries, import);
-    };
+    return [](const std::string& path, const DriverQueries& queries, const MeshImport& import,
+              ImageQueue* handoff) { return readModelData(path, queries, import, handoff); };
 }
 
 ModelReadAhead::~ModelReadAhead()
@@ -43,6 +42,7 @@ ModelReadAhead::~ModelReadAhead()
     // not wait for the import first.
     importChild.abandon();
     tellDriver(noDriver);
+    images.abandon();
     if (work.valid())
         work.wait();
 }
@@ -54,7 +54,21 @@ void ModelReadAhead::driverReady()
 
 ModelData ModelReadAhead::take()
 {
-    return work.get();
+    UploadedImages uploaded;
+    std::string failures;
+    while (std::optional<ReadImage> image = images.pop())
+        uploadImage(*image, directory, uploaded, failures);
+    ModelData data = work.get();
+    // A read that failed part way has no lists for the images it handed over.
+    if (uploaded.textures.size() == data.textures.size() &&
+        uploaded.tonalArtMaps.size() == data.tonalArtMaps.size())
+        data.messages += failures;
+    else
+        releaseImages(uploaded);
+    data.uploaded = std::move(uploaded);
+    data.imagesUploaded = true;
+    data.peakHeldImageBytes = images.peakHeldBytes();
+    return data;
 }
 
 void ModelReadAhead::tellDriver(int layerLimit)
@@ -78,9 +92,14 @@ ModelData ModelReadAhead::read(const std::string& path, const ModelReader& reade
                                      std::vector<Material>& materials, std::ostream& log) {
         return importChild.finish(textures, meshes, materials, log);
     };
+    // However the read ends, the GL thread learns that no image follows.
+    struct CloseWhenDone {
+        ImageQueue& images;
+        ~CloseWhenDone() { images.close(); }
+    } closeWhenDone{images};
     // Whatever the read throws ends this model's load, not the program.
     try {
-        return reader(path, queries, import);
+        return reader(path, queries, import, &images);
     } catch (const std::exception& error) {
         return failedRead(path, error.what());
     } catch (...) {

@@ -15,6 +15,7 @@ constexpr const char* volumetric = "volumetric";
 constexpr const char* blur = "blur";
 constexpr const char* contour = "contour";
 constexpr const char* combine = "combine";
+constexpr const char* brightness = "brightness";  // the viewer's brightness over the frame
 // CPU side of the frame: camera and animation step, then the submission of
 // the render passes (a CPU scope inside another counts only its own time).
 constexpr const char* update = "update";

@@ -77,7 +77,7 @@ void Scene::addEvent(float delay, std::function<void()> action)
     timeline.addEvent(delay, std::move(action));
 }
 
-void Scene::renderFrame(float frameTime)
+void Scene::renderFrame(float frameTime, float brightness)
 {
     // Shadow maps of the lights the last step changed, before this step
     // moves them again: a light changed now gets its map next frame.
@@ -108,6 +108,9 @@ void Scene::renderFrame(float frameTime)
     renderCombinePass();
     glEnable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+    // Only while the viewer has raised the brightness.
+    if (brightness >= overlayThreshold)
+        renderBrightnessPass(brightness);
 }
 
 void Scene::advanceWithoutDrawing(float frameTime)
@@ -256,4 +259,10 @@ void Scene::renderCombinePass()
     // size.
     bindTarget(windowFramebuffer, combinePass.window.width, combinePass.window.height);
     drawQuad();
+}
+
+void Scene::renderBrightnessPass(float brightness)
+{
+    const PassScope timing(passNames::brightness);
+    brightnessPass.overlay.draw(brightness);
 }

@@ -12,6 +12,7 @@
 #include "camera/Timeline.h"
 #include "camera/Tween.h"
 #include "lights/LightManager.h"
+#include "render/BrightnessOverlay.h"
 #include "render/MainShader.h"
 #include "render/RenderTarget.h"
 #include "render/VolumetricLighting.h"
@@ -38,8 +39,9 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     // One frame that advances the show by frameTime seconds: every pass, in
-    // order, ending on the window.
-    void renderFrame(float frameTime);
+    // order, ending on the window; the viewer's brightness (F6/F7, 0 for
+    // none) is blended over it last.
+    void renderFrame(float frameTime, float brightness = 0.0f);
     // What a frame does to the show, without drawing it: the shadow maps,
     // the animation step and the dust (which still alternates its buffers).
     void advanceWithoutDrawing(float frameTime);
@@ -85,6 +87,9 @@ public:
         Shader program;  // into the window
         FrameFormat window;
     } combinePass;
+    struct BrightnessPass {
+        BrightnessOverlay overlay;  // its own program and quad, into the window
+    } brightnessPass;
 
     float hatchingBlend = 0.0f;  // 0 lit image, 1 fully hatched
     float contourBlend = 0.0f;   // strength of the ink contours
@@ -113,4 +118,5 @@ private:
     void renderBlurPasses();
     void renderContourPass();
     void renderCombinePass();
+    void renderBrightnessPass(float brightness);
 };

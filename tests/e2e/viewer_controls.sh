@@ -68,10 +68,17 @@ wait_for_line() {  # pattern, seconds
 }
 line_count() { grep -cE "$1" "$log"; }
 # Sends a key and waits for one more line matching the pattern; echoes it.
+# Space only prints, so it is sent again every 10 s while no line comes (a
+# key can be lost while a loaded machine is busy); other keys change state
+# and are sent once.
 key_and_line() {  # key, pattern
   local before; before="$(line_count "$2")"
   xdotool key --window "$window" "$1"
-  for _ in $(seq 1 300); do (( $(line_count "$2") > before )) && break; sleep 0.1; done
+  for tick in $(seq 1 300); do
+    (( $(line_count "$2") > before )) && break
+    [[ "$1" == space ]] && (( tick % 100 == 0 )) && xdotool key --window "$window" "$1"
+    sleep 0.1
+  done
   (( $(line_count "$2") > before )) || fail "no line matching '$2' after $1"
   grep -E "$2" "$log" | tail -1
 }

@@ -1,4 +1,4 @@
-#include "app/BrightnessOverlay.h"
+#include "render/BrightnessOverlay.h"
 
 #include "gl/FullScreenQuad.h"
 
