@@ -73,10 +73,13 @@ line_count() { grep -cE "$1" "$log"; }
 # and are sent once.
 key_and_line() {  # key, pattern
   local before; before="$(line_count "$2")"
-  xdotool key --window "$window" "$1"
+  # Keys go through the X test extension to the focused window, as a
+  # keyboard's do (a key sent to a window as a synthetic event went missing
+  # now and then on a loaded machine).
+  xdotool key "$1"
   for tick in $(seq 1 300); do
     (( $(line_count "$2") > before )) && break
-    [[ "$1" == space ]] && (( tick % 100 == 0 )) && xdotool key --window "$window" "$1"
+    [[ "$1" == space ]] && (( tick % 100 == 0 )) && xdotool key "$1"
     sleep 0.1
   done
   (( $(line_count "$2") > before )) || fail "no line matching '$2' after $1"
@@ -101,6 +104,7 @@ wait_for_line "^Loading assets finished" 120 || fail "no loading lines"
 wait_for_line "^Show time: 40\.000$" 120 || fail "no 'Show time: 40.000' line after --start 40"
 window="$(xdotool search --sync --all --onlyvisible --pid "$pid" --name '^OMBRAL-2018$' | head -1)"
 [[ -n "$window" ]] || fail "window OMBRAL-2018 not found"
+xdotool windowfocus --sync "$window" || fail "window OMBRAL-2018 did not take the focus"
 geometry="$(xdotool getwindowgeometry "$window" | grep Geometry | awk '{ print $2 }')"
 [[ "$geometry" == "320x180" ]] || fail "window is $geometry, --size asked for 320x180"
 
