@@ -308,6 +308,14 @@ TEST_F(MainShaderTest, EachNeedGetsItsOwnVariantOnce)
     EXPECT_EQ(currentProgram, drawn);
     EXPECT_EQ(shader->variantCount(), built) << "a variant is built once";
 
+    // The material's maps are asked of its uniforms: no variants of their own.
+    DrawFeatures fewerMaps = drawnWithAllMaps();
+    fewerMaps.specularMap = false;
+    fewerMaps.normalMap = false;
+    shader->useFor(fewerMaps);
+    EXPECT_EQ(shader->programId, drawn);
+    EXPECT_EQ(shader->variantCount(), built);
+
     // Another set of lit lights is another variant.
     manager->pointLights[0].isActive = false;
     shader->uploadLightUniforms(*manager, *camera);

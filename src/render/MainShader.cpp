@@ -31,14 +31,11 @@ float coneCosine(float degrees)
 }
 
 // Where the parts of a variant's key lie: lit spot lights from bit 0, lit
-// point lights from bit 8, the draw's needs above.
+// point lights from bit 8, pencil and its strokes above.
 constexpr unsigned spotBitsShift = 0;
 constexpr unsigned pointBitsShift = 8;
 constexpr unsigned lightBitsMask = 0xff;
 enum FeatureBit : unsigned {
-    diffuseMapBit = 1u << 16,
-    specularMapBit = 1u << 17,
-    normalMapBit = 1u << 18,
     tonalArtMapBit = 1u << 19,
     pencilBit = 1u << 20,
     // No light state sent yet: the lights' on/off flags are read from the
@@ -58,12 +55,15 @@ unsigned litLightsKeyOf(const LightManager& manager)
     return key;
 }
 
+// The material's maps are asked of the uniforms in every variant: a map
+// costs one texture read, while a variant per mix of maps multiplied the
+// variants (and llvmpipe's compile on each one's first draw) by five for the
+// dojo. The tonal art map against procedural strokes matters only in pencil.
 unsigned featuresKeyOf(const DrawFeatures& features)
 {
-    return (features.diffuseMap ? diffuseMapBit : 0u) | (features.specularMap ? specularMapBit : 0u) |
-           (features.normalMap ? normalMapBit : 0u) |
-           (features.diffuseMap && features.tonalArtMap ? tonalArtMapBit : 0u) |
-           (features.pencil ? pencilBit : 0u);
+    if (!features.pencil)
+        return 0u;
+    return pencilBit | (features.diffuseMap && features.tonalArtMap ? tonalArtMapBit : 0u);
 }
 
 std::string defineLine(const char* name, unsigned value)
@@ -78,10 +78,8 @@ std::string variantDefinitions(unsigned key)
     if ((key & lightsFromUniformsBit) == 0)
         litLights = defineLine("LIT_SPOT_LIGHTS", (key >> spotBitsShift) & lightBitsMask) +
                     defineLine("LIT_POINT_LIGHTS", (key >> pointBitsShift) & lightBitsMask);
-    return "#define SPECIALISED_DRAW\n" + litLights + defineLine("DIFFUSE_MAP", (key & diffuseMapBit) != 0) +
-           defineLine("SPECULAR_MAP", (key & specularMapBit) != 0) +
-           defineLine("NORMAL_MAP", (key & normalMapBit) != 0) +
-           defineLine("TONAL_ART_MAP", (key & tonalArtMapBit) != 0) + defineLine("PENCIL", (key & pencilBit) != 0);
+    return "#define SPECIALISED_DRAW\n" + litLights + defineLine("TONAL_ART_MAP", (key & tonalArtMapBit) != 0) +
+           defineLine("PENCIL", (key & pencilBit) != 0);
 }
 
 // Uniforms set per object before its meshes draw; a variant chosen by a
