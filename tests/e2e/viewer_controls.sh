@@ -162,6 +162,17 @@ shot_until() {  # file, condition command (given the file)
   return 1
 }
 same_as() { [[ "$(differing_pixels "$1" "$2")" -eq 0 ]]; }
+# A shot that two shots in a row agree on: a screenshot taken while the
+# window's content is being replaced may hold part of two frames.
+settled_shot() {  # file
+  shot "$1"
+  for _ in $(seq 1 10); do
+    shot "$1.next.png"
+    same_as "$1" "$1.next.png" && return 0
+    mv "$1.next.png" "$1"
+  done
+  return 1
+}
 # The frame Home asked for is on screen once two shots a second apart agree.
 settle() {  # file
   shot "$1"
@@ -197,6 +208,7 @@ all_red() {
   awk -v r="${red% *}" -v g="${red#* }" 'BEGIN { exit !(r > 0.9 && g < 0.1) }'
 }
 shot_until edited.png all_red || fail "the edited frame is not red: $(mean_red_green edited.png)"
+settled_shot edited.png || fail "the edited frame does not settle"
 changed="$(differing_pixels before.png edited.png)"
 (( changed > 320 * 180 / 2 )) || fail "F5 after an edit changed only $changed pixels"
 # A broken file: the compiler's message with the file's name, and the
@@ -204,8 +216,9 @@ changed="$(differing_pixels before.png edited.png)"
 echo "this line is not GLSL" >> "$combine"
 key_and_line F5 '^Shaders reloaded: ' | grep -qE ' 1 kept' || fail "F5 did not keep the broken program"
 grep -qE "^assets/shaders/2tex_combine_fs\.txt: .*(error|ERROR)" "$log" || fail "no compiler message naming the file"
-shot broken.png
-[[ "$(differing_pixels edited.png broken.png)" -eq 0 ]] || fail "the picture changed after a failed rebuild"
+settled_shot broken.png || fail "the frame does not settle after a failed rebuild"
+[[ "$(differing_pixels edited.png broken.png)" -eq 0 ]] \
+  || fail "the picture changed after a failed rebuild: $(differing_pixels edited.png broken.png) pixels"
 grep -q "Mesa: User error" "$log" && fail "GL errors during the rebuilds"
 
 # P again: the show plays on from there.
