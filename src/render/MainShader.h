@@ -1,9 +1,10 @@
 #pragma once
 // The program that lights and hatches the scene ("basicShader_vs.txt",
-// "basicShader_fs.txt"), built in variants: one per set of lit lights, pencil
-// or not, and material maps, each on first use, so a draw runs only the code
-// it needs (a software rasteriser runs skipped branches masked, at full
-// cost). Every variant has the same uniforms. It registers with the light
+// "basicShader_fs.txt"), built in variants: one per set of lit lights and
+// pencil or not (with a tonal art map or procedural strokes), each on first
+// use, so a draw runs only the code it needs (a software rasteriser runs
+// skipped branches masked, at full cost). The material's maps are asked of
+// the uniforms in every variant. Every variant has the same uniforms. It registers with the light
 // manager as one light consumer: a variant receives the full set of light
 // uniforms when it is made current after lights changed, and the per-frame
 // part (depth-map bindings, on/off flags, camera) once per frame it is used.
