@@ -10,7 +10,7 @@ program="$(realpath "$1")"
 path_at="$PWD/tests/camera_path_at"
 log="$(mktemp)"
 workdir="$(mktemp -d)"
-trap 'rm -rf "$log" "$workdir"; [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null' EXIT
+trap 'rm -rf "$log" "$workdir"; [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null; [[ -n "${server:-}" ]] && kill "$server" 2>/dev/null' EXIT
 mkdir -p "$workdir/assets"
 # The shaders are copied: the look-development checks edit them.
 cp -r "$PWD/assets/shaders" "$workdir/assets/shaders"
@@ -19,10 +19,20 @@ cp -r "$PWD/assets/shaders" "$workdir/assets/shaders"
 # The command line must win over these.
 printf 'fullscreen=false\nwidth=640\nheight=360\nMSAA=4\n' > "$workdir/assets/config.ini"
 cd "$workdir"
-fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; exit 1; }
+# On standard error, so that a failure inside a call whose output is taken
+# or discarded still shows.
+fail() { { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; } >&2; exit 1; }
 
 [[ -x "$path_at" ]] || fail "reference program $path_at not built"
-[[ -n "${DISPLAY:-}" ]] || fail "needs an X display (run under xvfb-run)"
+command -v Xvfb >/dev/null || fail "needs Xvfb (the checks take an X server of their own)"
+# Keys are typed into the focused window, so the checks take an X server of
+# their own: on a shared one another test's window may take the focus.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$workdir/display" 2>/dev/null &
+server=$!
+for _ in $(seq 1 50); do [[ -s "$workdir/display" ]] && break; sleep 0.1; done
+[[ -s "$workdir/display" ]] || fail "Xvfb did not start"
+DISPLAY=":$(head -1 "$workdir/display")"
+export DISPLAY
 
 # --- Command line --------------------------------------------------------
 "$program" --help >"$log" 2>&1; status=$?
