@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/ArgumentParsing.h"
 #include "app/ArgumentValues.h"
 #include "app/Globals.h"
 #include "camera/CameraPath.h"
@@ -33,14 +34,6 @@ std::string secondsText(double seconds)
     std::ostringstream text;
     text << seconds;
     return text.str();
-}
-
-// CLI11 reports a missing value as "--size: 1 required TEXT missing".
-std::string missingValueReason(const CLI::ParseError& error)
-{
-    const std::string message = error.what();
-    const std::size_t colon = message.find(':');
-    return colon == std::string::npos ? message : message.substr(0, colon) + " needs a value";
 }
 
 void addValueOptions(CLI::App& app, ViewerOptions& options)
@@ -95,21 +88,15 @@ ViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& argumen
     CLI::Option* fullscreen = app.add_flag("--fullscreen", "full screen on the primary monitor");
     CLI::Option* windowed = app.add_flag("--windowed", "in a window")->excludes(fullscreen);
 
-    // CLI11 reads the arguments back to front.
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
-        app.parse(reversed);
+        parsed.error = parseArguments(app, arguments);
     } catch (const CLI::CallForHelp&) {
         parsed.helpRequested = true;
         parsed.helpText = app.help();
         return parsed;
-    } catch (const CLI::ArgumentMismatch& error) {
-        parsed.error = missingValueReason(error);
-        return parsed;
-    } catch (const CLI::ParseError& error) {
-        parsed.error = error.what();
-        return parsed;
     }
+    if (!parsed.error.empty())
+        return parsed;
     if (!app.remaining().empty()) {
         parsed.error = "unknown argument '" + app.remaining().front() + "'";
         return parsed;

@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/ArgumentParsing.h"
 #include "app/ArgumentValues.h"
 
 namespace {
@@ -164,14 +165,6 @@ OutputKind CaptureOptions::outputKind() const
     return endsWith(output, mp4Extension) ? OutputKind::mp4Video : OutputKind::pngFrames;
 }
 
-// CLI11 reports a missing value as "--fps: 1 required TEXT missing".
-std::string missingValueReason(const CLI::ParseError& error)
-{
-    const std::string message = error.what();
-    const std::size_t colon = message.find(':');
-    return colon == std::string::npos ? message : message.substr(0, colon) + " needs a value";
-}
-
 ParsedOptions parseCaptureOptions(const std::vector<std::string>& arguments)
 {
     ParsedOptions parsed;
@@ -196,17 +189,9 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& arguments)
         });
     }
 
-    // CLI11 reads the arguments back to front.
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::ArgumentMismatch& error) {
-        parsed.error = missingValueReason(error);
+    parsed.error = parseArguments(app, arguments);
+    if (!parsed.error.empty())
         return parsed;
-    } catch (const CLI::ParseError& error) {
-        parsed.error = error.what();
-        return parsed;
-    }
     options.showProgress = !noProgress;
     if (!app.remaining().empty()) {
         parsed.error = "unknown option '" + app.remaining().front() + "'";
