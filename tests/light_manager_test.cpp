@@ -13,60 +13,10 @@
 #include "lights/LightManager.h"
 #include "scene/SceneObject.h"
 #include "support/GlTestContext.h"
+#include "support/SquareObject.h"
 #include "support/StdoutCapture.h"
 
 namespace {
-
-// A square of side 2 in its own XY plane (facing +Z), placed by transform.
-// It draws itself the way scene objects do in the shadow passes ("model" on
-// the given program, then the triangles) and logs each pass it joined.
-class SquareObject : public SceneObject {
-public:
-    SquareObject(const glm::mat4& transform, std::vector<std::string>& log)
-        : transform(transform), log(log)
-    {
-        const float corners[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
-        glGenVertexArrays(1, &vao);
-        glGenBuffers(1, &vbo);
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glBindVertexArray(0);
-    }
-    ~SquareObject() override
-    {
-        glDeleteVertexArrays(1, &vao);
-        glDeleteBuffers(1, &vbo);
-    }
-
-    void drawDepth(Shader& shader, const FrustumPlanes&, const glm::mat4&) override
-    {
-        log.push_back("depth:" + std::to_string(shader.programId));
-        drawSquare(shader);
-    }
-    void drawGeometry(Shader& shader) override
-    {
-        log.push_back("geometry:" + std::to_string(shader.programId));
-        drawSquare(shader);
-    }
-
-private:
-    void drawSquare(Shader& shader)
-    {
-        shader.use();
-        shader.setMat4("model", transform);
-        glBindVertexArray(vao);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glBindVertexArray(0);
-    }
-
-    glm::mat4 transform;
-    std::vector<std::string>& log;
-    GLuint vao = 0;
-    GLuint vbo = 0;
-};
 
 class LightManagerTest : public GlTest {
 protected:
@@ -153,7 +103,7 @@ TEST_F(LightManagerTest, SpotShadowMapHoldsTheSquareDepth)
     LightParameters spot({0.0f, 0.0f, 10.0f}, {1.0f, 1.0f, 1.0f});
     spot.direction = {0.0f, 0.0f, -1.0f};
     manager->addSpotLight(spot);
-    SceneObjectMap objects{{"square", std::make_shared<SquareObject>(glm::mat4(1.0f), log)}};
+    SceneObjectMap objects{{"square", std::make_shared<SquareObject>(glm::mat4(1.0f), &log)}};
 
     manager->renderShadowMaps(objects);
 
@@ -182,7 +132,7 @@ TEST_F(LightManagerTest, PointCubeMapHoldsDistanceOverFarPlane)
     manager->addPointLight(LightParameters({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}));
     const glm::mat4 placed = glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, -5.0f}),
                                         glm::vec3(3.0f));
-    SceneObjectMap objects{{"square", std::make_shared<SquareObject>(placed, log)}};
+    SceneObjectMap objects{{"square", std::make_shared<SquareObject>(placed, &log)}};
 
     manager->renderShadowMaps(objects);
 
@@ -212,7 +162,7 @@ TEST_F(LightManagerTest, OnlyDirtyLightsArDrawnPointLightsFirst)
     manager->addSpotLight(spot); // added first, drawn last
     manager->addPointLight(LightParameters({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}));
     manager->addPointLight(LightParameters({0.0f, 2.0f, 0.0f}, {1.0f, 1.0f, 1.0f}));
-    SceneObjectMap objects{{"square", std::make_shared<SquareObject>(glm::mat4(1.0f), log)}};
+    SceneObjectMap objects{{"square", std::make_shared<SquareObject>(glm::mat4(1.0f), &log)}};
 
     manager->renderShadowMaps(objects);
     const std::vector<std::string> firstFrame = {geometryPass(), geometryPass(), depthPass()};

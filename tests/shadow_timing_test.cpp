@@ -15,47 +15,10 @@
 #include "render/Scene.h"
 #include "scene/SceneObject.h"
 #include "support/GlTestContext.h"
+#include "support/SquareObject.h"
 #include "support/StdoutCapture.h"
 
 namespace {
-
-// A square of side 2 in the XY plane at z = 0, facing +Z: the only caster.
-class Square : public SceneObject {
-public:
-    Square()
-    {
-        const float corners[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
-        glGenVertexArrays(1, &vao);
-        glGenBuffers(1, &vbo);
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glBindVertexArray(0);
-    }
-    ~Square() override
-    {
-        glDeleteVertexArrays(1, &vao);
-        glDeleteBuffers(1, &vbo);
-    }
-
-    void drawDepth(Shader& shader, const FrustumPlanes&, const glm::mat4&) override { drawSquare(shader); }
-    void drawGeometry(Shader& shader) override { drawSquare(shader); }
-
-private:
-    void drawSquare(Shader& shader)
-    {
-        shader.use();
-        shader.setMat4("model", glm::mat4(1.0f));
-        glBindVertexArray(vao);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glBindVertexArray(0);
-    }
-
-    GLuint vao = 0;
-    GLuint vbo = 0;
-};
 
 // Frames long enough for one animation step each; the script's first event
 // (2.6 s) is far beyond the few frames played here.
@@ -115,7 +78,8 @@ protected:
         spot.direction = downZ;
         scene->lightManager->addSpotLight(spot);
         scene->lightManager->addPointLight(LightParameters(pointPosition, glm::vec3(1.0f)));
-        scene->objects["square"] = std::make_shared<Square>();
+        // The only caster: the square at z = 0.
+        scene->objects["square"] = std::make_shared<SquareObject>(glm::mat4(1.0f));
         ASSERT_EQ(quiet.text(), "");
         // The frame loop keeps depth testing on for the whole run.
         glEnable(GL_DEPTH_TEST);

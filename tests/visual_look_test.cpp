@@ -15,7 +15,7 @@
 #include "app/Globals.h"
 #include "camera/Camera.h"
 #include "capture/CaptureSession.h"
-#include "support/ShowPlayer.h"
+#include "support/ShowPlayerTest.h"
 #include "capture/LookMetrics.h"
 #include "lights/SLParticleSystem.h"
 #include "render/Scene.h"
@@ -58,33 +58,7 @@ constexpr double lineWidthTolerance = 1.0 / frameHeight;
 constexpr double maximumStillChange = 0.01;
 constexpr double maximumStillChangedShare = 0.02;
 
-class VisualLook : public ::testing::Test {
-protected:
-    static void TearDownTestSuite() { player.reset(); }
-
-    void SetUp() override
-    {
-        if (!std::filesystem::exists(dojoModelPath))
-            GTEST_SKIP() << "no baked scene at " << dojoModelPath << " (build with OMBRAL_BAKE_DATA=ON)";
-        if (!player) {
-            std::string error;
-            player = ShowPlayer::open(frameWidth, frameHeight, drawnFrames, error);
-            ASSERT_NE(player, nullptr) << error;
-        }
-        ASSERT_FALSE(activeScene->objects.empty());
-    }
-
-    Scene& scene() { return *activeScene; }
-    CaptureSession& session() { return player->session(); }
-    Camera& camera() { return *session().demo().camera; }
-    FrameImage frameAt(double showTime) { return player->frameAt(showTime); }
-    FrameImage nextFrame() { return player->nextFrame(); }
-    FrameImage recomposed() { return player->recomposed(); }
-
-    static std::unique_ptr<ShowPlayer> player;
-};
-
-std::unique_ptr<ShowPlayer> VisualLook::player;
+using VisualLook = ShowPlayerTest<frameWidth, frameHeight, drawnFrames>;
 
 // Sizes in pixels of the connected specks of a mask (4-neighbours).
 std::vector<int> speckSizes(std::vector<bool> mask, int width, int height)

@@ -15,7 +15,7 @@
 #include "app/Globals.h"
 #include "camera/Camera.h"
 #include "capture/CaptureSession.h"
-#include "support/ShowPlayer.h"
+#include "support/ShowPlayerTest.h"
 #include "render/Scene.h"
 #include "render/SceneAssembly.h"
 #include "shaders/Shader.h"
@@ -116,32 +116,9 @@ GLuint depthCopyProgram()
 }
 
 // The demo keeps process-wide state (light indices, the program cache, the
-// shared quad), so one process loads it once: the tests share one session
-// and play the show forward in their order. Under ctest each test runs in a
-// process of its own and plays from the start.
-class VisualShow : public ::testing::Test {
+// shared quad), so one process loads it once (see ShowPlayerTest).
+class VisualShow : public ShowPlayerTest<frameWidth, frameHeight, drawnFrames> {
 protected:
-    static void TearDownTestSuite() { player.reset(); }
-
-    void SetUp() override
-    {
-        if (!std::filesystem::exists(dojoModelPath))
-            GTEST_SKIP() << "no baked scene at " << dojoModelPath << " (build with OMBRAL_BAKE_DATA=ON)";
-        if (!player) {
-            std::string error;
-            player = ShowPlayer::open(frameWidth, frameHeight, drawnFrames, error);
-            ASSERT_NE(player, nullptr) << error;
-        }
-        ASSERT_FALSE(activeScene->objects.empty());
-    }
-
-    Scene& scene() { return *activeScene; }
-    CaptureSession& session() { return player->session(); }
-    Camera& camera() { return *session().demo().camera; }
-    FrameImage frameAt(double showTime) { return player->frameAt(showTime); }
-    FrameImage nextFrame() { return player->nextFrame(); }
-    FrameImage recomposed() { return player->recomposed(); }
-
     // Linear view depth of the scene pass, rows top first.
     std::vector<float> sceneDepth()
     {
@@ -200,11 +177,8 @@ protected:
         y = static_cast<int>((0.5f - ndc.y * 0.5f) * frameHeight);
         return x >= 0 && x < frameWidth && y >= 0 && y < frameHeight;
     }
-
-    static std::unique_ptr<ShowPlayer> player;
 };
 
-std::unique_ptr<ShowPlayer> VisualShow::player;
 
 std::size_t at(int x, int y)
 {
