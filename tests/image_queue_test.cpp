@@ -82,6 +82,10 @@ TEST(ImageQueue, AReadingAheadOfAnAbsentTakerWaitsAtTheBudget)
         }
         queue.close();
     });
+    // The first two fit; then the reading must stay at the budget, however
+    // long the taker is away.
+    for (int wait = 0; wait < 500 && pushed.load() < 2; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(pushed.load(), 2) << "the third image would pass the budget";
     int taken = 0;
