@@ -473,15 +473,27 @@ protected:
         combine = build("base_vs.txt", "2tex_combine_fs.txt");
         litImage.emplace(false);
         hatchedImage.emplace(false);
-        contourImage.emplace(false);
         target.emplace();
-        ASSERT_TRUE(litImage->complete && hatchedImage->complete && contourImage->complete);
+        ASSERT_TRUE(litImage->complete && hatchedImage->complete);
         litImage->clear(litColour);
         hatchedImage->clear(hatchedColour);
-        contourImage->clear(glm::vec4(0.0f));
+        setContourInk(0.0f);
         setVolumetric(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     }
-    void TearDown() override { glDeleteTextures(1, &volumetric); }
+    void TearDown() override
+    {
+        glDeleteTextures(1, &volumetric);
+        glDeleteTextures(1, &contourMask);
+    }
+
+    // The contour pass resolves its samples itself: its mask is one value
+    // per pixel.
+    void setContourInk(float ink)
+    {
+        if (contourMask != 0)
+            glDeleteTextures(1, &contourMask);
+        contourMask = makeTexture2D(std::vector<glm::vec4>(imageSize * imageSize, glm::vec4(ink, ink, ink, 1.0f)));
+    }
 
     void setVolumetric(glm::vec4 value)
     {
@@ -508,7 +520,7 @@ protected:
         glBindTexture(GL_TEXTURE_2D, volumetric);
         combine.shader->setInt("volumetricLights", 2);
         glActiveTexture(GL_TEXTURE3);
-        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, contourImage->colour);
+        glBindTexture(GL_TEXTURE_2D, contourMask);
         combine.shader->setInt("contourMask", 3);
         combine.shader->setFloat("blendMainTexture", hatching);
         combine.shader->setFloat("contourBlend", contourStrength);
@@ -548,7 +560,7 @@ void main() { colour = vec4(1.0); }
     BuiltProgram combine;
     std::optional<MultisampledImage> litImage;
     std::optional<MultisampledImage> hatchedImage;
-    std::optional<MultisampledImage> contourImage;
+    GLuint contourMask = 0;
     GLuint volumetric = 0;
     int glowDivisor = 1;  // the volumetric image at full size
     std::optional<ReadbackTarget> target;
@@ -635,7 +647,7 @@ TEST_F(CombineShaderTest, BlendPicksTheLitOrTheHatchedImageOrMixesThem)
 
 TEST_F(CombineShaderTest, ContourMaskDarkensByTheContourBlend)
 {
-    contourImage->clear(glm::vec4(1.0f));
+    setContourInk(1.0f);
     const glm::vec4 none = combineCentre(0.0f, 0.0f);
     const glm::vec4 half = combineCentre(0.0f, 0.5f);
     const glm::vec4 full = combineCentre(0.0f, 1.0f);

@@ -84,9 +84,9 @@ TEST_F(RenderTargets, SceneTargetHasThreeMultisampledColoursAndADepthTexture)
     EXPECT_EQ(bound, 0);
 }
 
-TEST_F(RenderTargets, ContourTargetUsesAMultisampledDepthRenderbuffer)
+TEST_F(RenderTargets, ADepthRenderbufferHoldsTheTargetsSamples)
 {
-    RenderTarget target("contour", window, Sampling::multi, {"ink"}, Depth::renderbuffer);
+    RenderTarget target("test", window, Sampling::multi, {"ink"}, Depth::renderbuffer);
     EXPECT_EQ(attachmentParameter(target.fbo, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE),
               GL_RENDERBUFFER);
     const GLuint renderbuffer = static_cast<GLuint>(
@@ -121,6 +121,18 @@ TEST_F(RenderTargets, DefaultTargetIsSingleSampleLinearAndClamped)
     EXPECT_EQ(samples, 0);
     EXPECT_EQ(glCheckNamedFramebufferStatus(target.fbo, GL_FRAMEBUFFER),
               static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+}
+
+TEST_F(RenderTargets, AFullScreenPassTargetHasNoDepthAndIsComplete)
+{
+    // Volumetric light, blurs and contours cover every pixel with one quad
+    // and never test depth.
+    RenderTarget target("contour", window, Sampling::single, {"ink"}, Depth::none);
+    EXPECT_EQ(attachmentParameter(target.fbo, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE), GL_NONE);
+    EXPECT_EQ(target.depthTexture, 0u);
+    EXPECT_EQ(glCheckNamedFramebufferStatus(target.fbo, GL_FRAMEBUFFER),
+              static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(RenderTargets, StartsTransparentBlackSoAPassThatHasNotRunShowsNothing)

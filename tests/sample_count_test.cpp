@@ -49,13 +49,4 @@ const SampleCountCase sampleCountCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SampleCounts, ::testing::ValuesIn(sampleCountCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WindowSampleHint, KeepsCountsTheWindowSystemCanWeigh)
-{
-    EXPECT_EQ(windowSampleHint(16), 16);
-    EXPECT_EQ(windowSampleHint(0), 0);
-    EXPECT_EQ(windowSampleHint(1), 1);
-    EXPECT_EQ(windowSampleHint(-4), 0);
-    EXPECT_EQ(windowSampleHint(2147483647), 64);
-}
-
 } // namespace

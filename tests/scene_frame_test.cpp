@@ -184,7 +184,7 @@ TEST_F(SceneFrame, PassesLeaveTheirUniformsAndUnits)
     EXPECT_EQ(static_cast<GLuint>(value), combine.programId);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
     EXPECT_EQ(value, GL_TEXTURE3);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &value);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
     EXPECT_EQ(static_cast<GLuint>(value), scene->contourPass.target.colorTextures[0]);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
     EXPECT_EQ(value, 0);

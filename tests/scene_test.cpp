@@ -74,7 +74,8 @@ TEST_F(SceneSetUp, StartsEmptyWithTheWholeScriptQueued)
         EXPECT_EQ(target->height, (static_cast<int>(testHeight) + divisor - 1) / divisor);
     }
     EXPECT_TRUE(scene->scenePass.target.multisampled);
-    EXPECT_TRUE(scene->contourPass.target.multisampled);
+    // The contour pass resolves its samples into one ink value per pixel.
+    EXPECT_FALSE(scene->contourPass.target.multisampled);
     EXPECT_EQ(scene->scenePass.target.colorTextures.size(), 3u);
 }
 

@@ -41,7 +41,10 @@ void setWindowHints()
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, contextMinorVersion);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_SAMPLES, windowSampleHint(msaaSamples));
+    // The samples live in the off-screen targets; the combine pass resolves
+    // them into the window, so a multisampled window would only store every
+    // finished pixel several times and resolve it again at each swap.
+    glfwWindowHint(GLFW_SAMPLES, 0);
     glfwWindowHint(GLFW_REFRESH_RATE, requestedRefreshRate);
     glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, debugOutputWanted ? GLFW_TRUE : GLFW_FALSE);
 }

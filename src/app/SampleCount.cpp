@@ -7,9 +7,6 @@ namespace {
 // One sample per pixel: the targets stay multisampled textures (the post
 // passes read them as such) without any antialiasing.
 constexpr int noMultisampling = 1;
-// GLFW weighs framebuffer configurations by the squared difference of their
-// sample counts in an int; no driver offers more than this many samples.
-constexpr int largestWindowSampleHint = 64;
 
 } // namespace
 
@@ -30,7 +27,3 @@ SampleCountChoice fitSampleCount(int configured, const std::vector<int>& largest
                          std::to_string(offered) + "), using " + std::to_string(offered)};
 }
 
-int windowSampleHint(int configured)
-{
-    return std::clamp(configured, 0, largestWindowSampleHint);
-}

@@ -19,7 +19,3 @@ struct SampleCountChoice {
 // multisampling, which a multisampled target still holds as one sample.
 SampleCountChoice fitSampleCount(int configured, const std::vector<int>& largestOffered);
 
-// The window's sample-count hint, asked for before GL can tell its limits:
-// the window system picks the closest configuration it has, so only values
-// it cannot weigh are kept from it.
-int windowSampleHint(int configured);

@@ -39,7 +39,7 @@ RenderTarget::RenderTarget(const std::string& name, const FrameFormat& window, S
     if (depth == Depth::texture) {
         createDepthTexture();
         labelObject(GL_TEXTURE, depthTexture, name + " depth");
-    } else {
+    } else if (depth == Depth::renderbuffer) {
         createDepthRenderbuffer();
     }
 

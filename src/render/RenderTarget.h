@@ -23,8 +23,9 @@ constexpr GLenum targetDepthRenderbufferFormat = GL_DEPTH_COMPONENT32;
 
 // Whether the textures hold the window's samples or one per pixel.
 enum class Sampling { single, multi };
-// Depth that a later pass samples (a texture) or depth only for testing.
-enum class Depth { renderbuffer, texture };
+// Depth that a later pass samples (a texture), depth only for testing, or
+// none (a full-screen pass that never tests depth).
+enum class Depth { none, renderbuffer, texture };
 
 class RenderTarget {
 public:

@@ -43,6 +43,19 @@ void bindTarget(const RenderTarget& target)
     bindTarget(target.fbo, target.width, target.height);
 }
 
+// For a full-screen pass that writes every pixel: the old content is
+// discarded rather than cleared (a clear would write every pixel twice; a
+// tiled GPU skips loading what is invalidated).
+void bindOverwrittenTarget(const RenderTarget& target)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(0, 0, target.width, target.height);
+    std::vector<GLenum> attachments;
+    for (std::size_t i = 0; i < target.colorTextures.size(); ++i)
+        attachments.push_back(GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i));
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, static_cast<GLsizei>(attachments.size()), attachments.data());
+}
+
 void bindSampler(Shader& shader, const char* name, int unit, GLenum target, GLuint texture)
 {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
@@ -59,14 +72,14 @@ Scene::Scene(Camera* sceneCamera, const FrameFormat& window)
                 RenderTarget("scene", window, Sampling::multi, {"lit", "hatched", "normals"}, Depth::texture)},
       volumetricPass{std::make_unique<VolumetricLighting>(*lightManager),
                      RenderTarget("volumetric", reduced(window, volumetricDivisor), Sampling::single, {"light"},
-                                  Depth::renderbuffer)},
+                                  Depth::none)},
       blurPass{Shader("base_vs.txt", "simple_blur_fs.txt"),
                RenderTarget("vertical blur", reduced(window, volumetricDivisor), Sampling::single, {"light"},
-                            Depth::renderbuffer),
+                            Depth::none),
                RenderTarget("horizontal blur", reduced(window, volumetricDivisor), Sampling::single, {"light"},
-                            Depth::renderbuffer)},
+                            Depth::none)},
       contourPass{Shader("base_vs.txt", "contouring_fs.txt"),
-                  RenderTarget("contour", window, Sampling::multi, {"ink"}, Depth::renderbuffer)},
+                  RenderTarget("contour", window, Sampling::single, {"ink"}, Depth::none)},
       combinePass{Shader("base_vs.txt", "2tex_combine_fs.txt"), window}
 {
     registerShowScript(*this);
@@ -199,7 +212,7 @@ void Scene::renderVolumetricPass()
     const PassScope timing(passNames::volumetric);
     volumetricPass.lighting->prepare(*lightManager, *camera, scenePass.target.depthTexture);
     volumetricPass.lighting->shader.setInt("resolutionDivisor", volumetricDivisor);
-    bindTarget(volumetricPass.target);
+    bindOverwrittenTarget(volumetricPass.target);
     drawQuad();
 }
 
@@ -210,12 +223,12 @@ void Scene::renderBlurPasses()
     program.use();
     bindSampler(program, "u_texture", 0, GL_TEXTURE_2D, volumetricPass.target.colorTextures[0]);
     program.setVec2("dir", verticalBlur);
-    bindTarget(blurPass.vertical);
+    bindOverwrittenTarget(blurPass.vertical);
     drawQuad();
 
     bindSampler(program, "u_texture", 0, GL_TEXTURE_2D, blurPass.vertical.colorTextures[0]);
     program.setVec2("dir", horizontalBlur);
-    bindTarget(blurPass.horizontal);
+    bindOverwrittenTarget(blurPass.horizontal);
     drawQuad();
 }
 
@@ -231,7 +244,7 @@ void Scene::renderContourPass()
     program.setFloat("nearZ", camera->nearZ);
     program.setFloat("farZ", camera->farZ);
     program.setInt("MSCount", scene.samples);
-    bindTarget(contourPass.target);
+    bindOverwrittenTarget(contourPass.target);
     drawQuad();
 }
 
@@ -248,7 +261,7 @@ void Scene::renderCombinePass()
     bindSampler(program, "volumetricLights", volumetricUnit, GL_TEXTURE_2D,
                 blurPass.horizontal.colorTextures[0]);
     bindSampler(program, "sceneDepth", sceneDepthUnit, GL_TEXTURE_2D_MULTISAMPLE, scene.depthTexture);
-    bindSampler(program, "contourMask", contourUnit, GL_TEXTURE_2D_MULTISAMPLE, contourPass.target.colorTextures[0]);
+    bindSampler(program, "contourMask", contourUnit, GL_TEXTURE_2D, contourPass.target.colorTextures[0]);
     // Without a lit spot the shafts were not drawn this frame: what their
     // target holds is an old frame's.
     program.setInt("volumetricDivisor", anySpotLightLit() ? volumetricDivisor : 0);
