@@ -119,7 +119,7 @@ TEST(VideoEncoder, FfmpegGetsRawFramesOnItsInputAndTheMusicCutToTheRange)
         "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", "320x180", "-framerate", "25", "-i", "pipe:0",
         "-ss", "10.000000", "-t", "2.500000", "-i", "file:assets/music/track:1.mp3",
         "-map", "0:v:0", "-map", "1:a:0", "-c:a", "aac", "-b:a", "192k",
-        "-c:v", "libx264", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-t", "2.500000",
+        "-c:v", "libx264", "-preset", "faster", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-t", "2.500000",
         // A name that looks like an option or a protocol stays a file name.
         "file:-evil; rm -rf x.mp4"};
     EXPECT_EQ(ffmpegArguments(request), expected);
