@@ -5,6 +5,8 @@
 #include "capture/FrameReadback.h"
 #include "capture/GpuPassProfiler.h"
 #include "capture/PngWriter.h"
+#include "gl/FullScreenQuad.h"
+#include "shaders/Shader.h"
 #include "support/GlTestContext.h"
 #include "support/TempDir.h"
 
@@ -119,6 +121,56 @@ TEST_F(CaptureGl, TimerScopesMeasureGpuWorkPerPassName)
     EXPECT_TRUE(profiler.collectFrame().gpu.empty());
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(1, &texture);
+}
+
+TEST_F(CaptureGl, GpuScopesCountTheFragmentsTheirPassShades)
+{
+    GpuPassProfiler profiler;
+    if (!profiler.countsFragments())
+        GTEST_SKIP() << "the driver counts no pipeline statistics";
+    constexpr int side = 64;
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, side, side);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glViewport(0, 0, side, side);
+    glDisable(GL_DEPTH_TEST);
+    Shader flat("brightness_vs.txt", "brightness_fs.txt");
+    flat.use();
+
+    passProfiler = &profiler;
+    {
+        const PassScope once(passNames::contour);
+        drawQuad();
+    }
+    {
+        const PassScope twice(passNames::blur);
+        drawQuad();
+        drawQuad();
+    }
+    {
+        const PassScope nothingDrawn(passNames::combine);
+    }
+    passProfiler = nullptr;
+    const FrameTimes frame = profiler.collectFrame();
+    glEnable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+
+    // Every pixel once; a driver that shades in blocks shades the blocks
+    // along the quad's diagonal twice.
+    const double pixels = side * side;
+    ASSERT_EQ(frame.fragments.count("contour"), 1u);
+    EXPECT_GE(frame.fragments.at("contour"), pixels);
+    EXPECT_LE(frame.fragments.at("contour"), 1.25 * pixels);
+    EXPECT_DOUBLE_EQ(frame.fragments.at("blur"), 2.0 * frame.fragments.at("contour"));
+    EXPECT_EQ(frame.fragments.at("combine"), 0.0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(CaptureGl, NestedGpuScopesAreRefusedNotBroken)

@@ -55,6 +55,24 @@ TEST(PassTimingTable, MeanMedianAndMaxOverTheFramesAPassRanIn)
     EXPECT_DOUBLE_EQ(frame->median, 8.5);
 }
 
+TEST(PassTimingTable, FragmentShadingIsPerPixelOverTheFramesAPassRanIn)
+{
+    PassTimingTable table;
+    EXPECT_EQ(table.formatFragmentShading(100.0), "");
+    FrameTimes first;
+    first.gpu = {{"combine", 1.0}, {"scene", 2.0}, {"contour", 1.0}};
+    first.fragments = {{"combine", 100.0}, {"scene", 300.0}, {"contour", 100.0}};
+    FrameTimes second;
+    second.gpu = {{"combine", 1.0}, {"scene", 2.0}};
+    second.fragments = {{"combine", 100.0}, {"scene", 200.0}};
+    table.addFrame(first);
+    table.addFrame(second);
+    // Frame order of the passes; contours ran in one frame only.
+    EXPECT_EQ(table.formatFragmentShading(100.0),
+              "Fragment shader invocations per pixel, as the driver counts them: scene 2.50 contour 1.00 combine 1.00\n");
+    EXPECT_EQ(table.formatFragmentShading(0.0), "");
+}
+
 TEST(PassTimingTable, RowsFollowTheFrameOrderOfPasses)
 {
     PassTimingTable table;

@@ -197,7 +197,9 @@ int runCapture(const CaptureOptions& options)
     if (!sink.close(error))
         return fail(error);
 
-    std::cout << timings.format(timingTitle(options, written)) << startupLine(loadedAt, firstFrameAt)
+    std::cout << timings.format(timingTitle(options, written))
+              << timings.formatFragmentShading(static_cast<double>(options.width) * options.height)
+              << startupLine(loadedAt, firstFrameAt)
               << memory.format(peakResidentKilobytes()) << std::flush;
     std::printf("Wrote %d frame%s to %s\n", written, written == 1 ? "" : "s", options.output.c_str());
     return 0;

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr double nanosecondsPerMillisecond = 1.0e6;
+// Pipeline statistics are core from GL 4.6 (version as epoxy counts it).
+constexpr int pipelineStatisticsCoreVersion = 46;
 
 bool sameName(const char* a, const char* b)
 {
@@ -13,20 +15,33 @@ bool sameName(const char* a, const char* b)
 
 } // namespace
 
-GpuPassProfiler::~GpuPassProfiler()
+GpuPassProfiler::~GpuPassProfiler() = default;
+
+GpuPassProfiler::QueryPool::~QueryPool()
 {
-    if (!queries_.empty())
-        glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
+    if (!names.empty())
+        glDeleteQueries(static_cast<GLsizei>(names.size()), names.data());
 }
 
-GLuint GpuPassProfiler::nextQuery()
+GLuint GpuPassProfiler::QueryPool::next()
 {
-    if (queriesUsed_ == queries_.size()) {
+    if (used == names.size()) {
         GLuint query = 0;
         glGenQueries(1, &query);
-        queries_.push_back(query);
+        names.push_back(query);
     }
-    return queries_[queriesUsed_++];
+    return names[used++];
+}
+
+void GpuPassProfiler::QueryPool::release()
+{
+    used = 0;
+}
+
+bool GpuPassProfiler::driverCountsFragments()
+{
+    return epoxy_gl_version() >= pipelineStatisticsCoreVersion ||
+           epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
 }
 
 void GpuPassProfiler::beginPass(const char* name, PassClock clock)
@@ -39,10 +54,14 @@ void GpuPassProfiler::beginPass(const char* name, PassClock clock)
         ++nestedScopes_;
         return;
     }
-    const GLuint query = nextQuery();
-    glBeginQuery(GL_TIME_ELAPSED, query);
+    GpuScope scope{name, timeQueries_.next(), 0};
+    glBeginQuery(GL_TIME_ELAPSED, scope.time);
+    if (countsFragments_) {
+        scope.fragments = fragmentQueries_.next();
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS, scope.fragments);
+    }
     openGpuScope_ = name;
-    frameQueries_.emplace_back(name, query);
+    frameQueries_.push_back(std::move(scope));
 }
 
 void GpuPassProfiler::endPass(const char* name, PassClock clock)
@@ -64,19 +83,27 @@ void GpuPassProfiler::endPass(const char* name, PassClock clock)
     if (!sameName(openGpuScope_, name))
         return; // the end of a refused nested scope
     glEndQuery(GL_TIME_ELAPSED);
+    if (countsFragments_)
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS);
     openGpuScope_ = nullptr;
 }
 
 FrameTimes GpuPassProfiler::collectFrame()
 {
-    for (const auto& [name, query] : frameQueries_) {
+    for (const GpuScope& scope : frameQueries_) {
         GLuint64 nanoseconds = 0;
-        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &nanoseconds);
-        frame_.gpu[name] += static_cast<double>(nanoseconds) / nanosecondsPerMillisecond;
+        glGetQueryObjectui64v(scope.time, GL_QUERY_RESULT, &nanoseconds);
+        frame_.gpu[scope.name] += static_cast<double>(nanoseconds) / nanosecondsPerMillisecond;
+        if (scope.fragments != 0) {
+            GLuint64 invocations = 0;
+            glGetQueryObjectui64v(scope.fragments, GL_QUERY_RESULT, &invocations);
+            frame_.fragments[scope.name] += static_cast<double>(invocations);
+        }
     }
     FrameTimes finished = std::move(frame_);
     frame_ = FrameTimes{};
     frameQueries_.clear();
-    queriesUsed_ = 0;
+    timeQueries_.release();
+    fragmentQueries_.release();
     return finished;
 }

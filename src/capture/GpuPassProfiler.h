@@ -1,7 +1,10 @@
 #pragma once
 // The capture tool's profiler: GL_TIME_ELAPSED queries around GPU passes and
-// a steady clock around CPU scopes, gathered per frame. Results are read at
-// the end of the frame, after the frame has been read back anyway.
+// a steady clock around CPU scopes, gathered per frame. Where the driver
+// counts pipeline statistics, each GPU pass also counts its fragment shader
+// invocations: how much shading work a pass asks for, without the noise of
+// a clock. Results are read at the end of the frame, after the frame has
+// been read back anyway.
 
 #include <chrono>
 #include <string>
@@ -31,14 +34,33 @@ public:
     // one kind cannot nest).
     int nestedScopes() const { return nestedScopes_; }
 
+    // Whether GPU passes also count their fragment shader invocations.
+    bool countsFragments() const { return countsFragments_; }
+
 private:
     using Clock = std::chrono::steady_clock;
 
-    GLuint nextQuery();
+    // Query names of one target, reused every frame (a name keeps the
+    // target of its first use).
+    struct QueryPool {
+        std::vector<GLuint> names;
+        std::size_t used = 0;
+        GLuint next();
+        void release();
+        ~QueryPool();
+    };
+    struct GpuScope {
+        std::string name;
+        GLuint time = 0;
+        GLuint fragments = 0;  // 0 where the driver cannot count them
+    };
 
-    std::vector<GLuint> queries_;                         // reused every frame
-    std::size_t queriesUsed_ = 0;
-    std::vector<std::pair<std::string, GLuint>> frameQueries_; // this frame's scopes
+    bool countsFragments_ = driverCountsFragments();
+    static bool driverCountsFragments();
+
+    QueryPool timeQueries_;
+    QueryPool fragmentQueries_;
+    std::vector<GpuScope> frameQueries_; // this frame's scopes
     const char* openGpuScope_ = nullptr;
     struct OpenCpuScope {
         const char* name;

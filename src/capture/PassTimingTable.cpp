@@ -53,6 +53,8 @@ void PassTimingTable::addFrame(const FrameTimes& frame)
     }
     for (const auto& [name, milliseconds] : frame.cpu)
         cpu_[name].push_back(milliseconds);
+    for (const auto& [name, invocations] : frame.fragments)
+        fragments_[name].push_back(invocations);
     gpuSums_.push_back(sum);
     wall_.push_back(frame.wall);
 }
@@ -101,4 +103,19 @@ std::string PassTimingTable::format(const std::string& title) const
         text += line;
     }
     return text;
+}
+
+std::string PassTimingTable::formatFragmentShading(double framePixels) const
+{
+    if (fragments_.empty() || framePixels <= 0.0)
+        return "";
+    std::string text = "Fragment shader invocations per pixel, as the driver counts them:";
+    char entry[96];
+    for (const std::string& name : orderedNames(fragments_, gpuPassOrder)) {
+        const std::vector<double>& counts = fragments_.at(name);
+        const double mean = std::accumulate(counts.begin(), counts.end(), 0.0) / static_cast<double>(counts.size());
+        std::snprintf(entry, sizeof entry, " %s %.2f", name.c_str(), mean / framePixels);
+        text += entry;
+    }
+    return text + "\n";
 }

@@ -12,6 +12,9 @@ struct FrameTimes {
     std::map<std::string, double> gpu;
     std::map<std::string, double> cpu;
     double wall = 0.0; // the whole frame on the wall clock, read-back included
+    // Fragment shader invocations of each GPU pass, where the driver counts
+    // them (none otherwise).
+    std::map<std::string, double> fragments;
 };
 
 struct PassTimingRow {
@@ -34,6 +37,10 @@ public:
     std::vector<PassTimingRow> rows() const;
     // The printed table under a title line.
     std::string format(const std::string& title) const;
+    // One line: each counted pass's fragment shader invocations per pixel
+    // of a frame of framePixels pixels, the mean over the frames it ran in;
+    // empty when no pass was counted.
+    std::string formatFragmentShading(double framePixels) const;
 
 private:
     PassTimingRow summarise(const std::string& name, const std::string& clock,
@@ -42,6 +49,7 @@ private:
     int frames_ = 0;
     std::map<std::string, std::vector<double>> gpu_;
     std::map<std::string, std::vector<double>> cpu_;
+    std::map<std::string, std::vector<double>> fragments_;
     std::vector<double> gpuSums_;
     std::vector<double> wall_;
 };
