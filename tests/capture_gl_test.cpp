@@ -35,6 +35,33 @@ void clearBigTargetRepeatedly(GLuint framebuffer)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+// A colour texture of its own framebuffer, for work the profiler measures.
+struct ColourTarget {
+    explicit ColourTarget(int side)
+    {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, side, side);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glViewport(0, 0, side, side);
+    }
+    ~ColourTarget()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+    }
+    ColourTarget(const ColourTarget&) = delete;
+    ColourTarget& operator=(const ColourTarget&) = delete;
+
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    bool complete = false;
+};
+
 class CaptureGl : public GlTest {};
 
 TEST_F(CaptureGl, BackBufferOfTheHiddenWindowReadsBackTopRowFirst)
@@ -78,14 +105,9 @@ TEST_F(CaptureGl, PngFilesHoldTheFrameAsRead)
 
 TEST_F(CaptureGl, TimerScopesMeasureGpuWorkPerPassName)
 {
-    GLuint texture = 0, framebuffer = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 2048, 2048);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    const ColourTarget big(2048);
+    ASSERT_TRUE(big.complete);
+    const GLuint framebuffer = big.framebuffer;
 
     GpuPassProfiler profiler;
     passProfiler = &profiler;
@@ -119,8 +141,6 @@ TEST_F(CaptureGl, TimerScopesMeasureGpuWorkPerPassName)
 
     // The next frame starts empty.
     EXPECT_TRUE(profiler.collectFrame().gpu.empty());
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &texture);
 }
 
 TEST_F(CaptureGl, GpuScopesCountTheFragmentsTheirPassShades)
@@ -129,15 +149,8 @@ TEST_F(CaptureGl, GpuScopesCountTheFragmentsTheirPassShades)
     if (!profiler.countsFragments())
         GTEST_SKIP() << "the driver counts no pipeline statistics";
     constexpr int side = 64;
-    GLuint texture = 0;
-    GLuint framebuffer = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, side, side);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    glViewport(0, 0, side, side);
+    const ColourTarget small(side);
+    ASSERT_TRUE(small.complete);
     glDisable(GL_DEPTH_TEST);
     Shader flat("brightness_vs.txt", "brightness_fs.txt");
     flat.use();
@@ -158,9 +171,6 @@ TEST_F(CaptureGl, GpuScopesCountTheFragmentsTheirPassShades)
     passProfiler = nullptr;
     const FrameTimes frame = profiler.collectFrame();
     glEnable(GL_DEPTH_TEST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &texture);
 
     // Every pixel once; a driver that shades in blocks shades the blocks
     // along the quad's diagonal twice.
