@@ -117,6 +117,34 @@ TEST_F(SceneFrame, PositiveContourBlendAddsTheContourPass)
     EXPECT_EQ(passesOfOneFrame(), (Passes{"dust", "scene", "particles", "combine"}));
 }
 
+TEST_F(SceneFrame, TheSceneTargetWritesOnlyTheOutputsTheFrameShows)
+{
+    struct Case {
+        float hatching;
+        float contours;
+        std::vector<GLint> drawBuffers;
+    };
+    const GLint none = GL_NONE;
+    const std::vector<Case> cases = {
+        {0.0f, 0.0f, {GL_COLOR_ATTACHMENT0, none, none}},
+        {0.5f, 0.25f, {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2}},
+        {1.0f, 1.0f, {none, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2}},
+        {1.0f, 0.0f, {none, GL_COLOR_ATTACHMENT1, none}},
+    };
+    for (const Case& c : cases) {
+        scene->hatchingBlend = c.hatching;
+        scene->contourBlend = c.contours;
+        scene->renderFrame(deltaTime);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene->scenePass.target.fbo);
+        std::vector<GLint> drawBuffers(3, -1);
+        for (GLint i = 0; i < 3; ++i)
+            glGetIntegerv(GL_DRAW_BUFFER0 + i, &drawBuffers[static_cast<std::size_t>(i)]);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        EXPECT_EQ(drawBuffers, c.drawBuffers) << "hatching " << c.hatching << ", contours " << c.contours;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(SceneFrame, RaisedBrightnessAddsItsPassOverTheFinishedFrame)
 {
     struct Case {

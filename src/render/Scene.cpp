@@ -6,6 +6,7 @@
 #include "gl/FullScreenQuad.h"
 #include "gl/PassProfiler.h"
 #include "lights/SLParticleSystem.h"
+#include "render/SceneOutputs.h"
 #include "render/ShowScript.h"
 #include "scene/SceneObject.h"
 
@@ -54,6 +55,19 @@ void bindOverwrittenTarget(const RenderTarget& target)
     for (std::size_t i = 0; i < target.colorTextures.size(); ++i)
         attachments.push_back(GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i));
     glInvalidateFramebuffer(GL_FRAMEBUFFER, static_cast<GLsizei>(attachments.size()), attachments.data());
+}
+
+// The scene target writes only what this frame shows (the others keep an
+// older frame's content, which nobody reads): one output in three at the
+// beam, two in the drawing. Dust drawn into the target follows the same.
+void selectSceneOutputs(const RenderTarget& target, const SceneOutputs& shown)
+{
+    const GLenum buffers[] = {
+        shown.lit ? GL_COLOR_ATTACHMENT0 + sceneAttachment::lit : GL_NONE,
+        shown.hatched ? GL_COLOR_ATTACHMENT0 + sceneAttachment::hatched : GL_NONE,
+        shown.normals ? GL_COLOR_ATTACHMENT0 + sceneAttachment::normals : GL_NONE,
+    };
+    glNamedFramebufferDrawBuffers(target.fbo, 3, buffers);
 }
 
 void bindSampler(Shader& shader, const char* name, int unit, GLenum target, GLuint texture)
@@ -188,6 +202,7 @@ void Scene::updateDust(float frameTime)
 void Scene::renderScenePass(int hatchingMode)
 {
     const PassScope timing(passNames::scene);
+    selectSceneOutputs(scenePass.target, sceneOutputsShown(shownHatchingBlend(), shownContourBlend()));
     bindTarget(scenePass.target);
     const glm::mat4 identity(1.0f);
     for (auto& [name, object] : objects)
