@@ -43,11 +43,15 @@ private:
     // Query names of one target, reused every frame (a name keeps the
     // target of its first use).
     struct QueryPool {
+        QueryPool() = default;
+        ~QueryPool();
+        QueryPool(const QueryPool&) = delete;
+        QueryPool& operator=(const QueryPool&) = delete;
+        GLuint next();
+        void release();  // every name free again for the next frame
+
         std::vector<GLuint> names;
         std::size_t used = 0;
-        GLuint next();
-        void release();
-        ~QueryPool();
     };
     struct GpuScope {
         std::string name;
