@@ -1,5 +1,7 @@
 #include "render/Scene.h"
 
+#include <vector>
+
 #include "camera/Camera.h"
 #include "content/HatchingMode.h"
 #include "content/Mesh.h"
