@@ -183,17 +183,8 @@ settled_shot() {  # file
   done
   return 1
 }
-# The frame Home asked for is on screen once two shots a second apart agree.
-settle() {  # file
-  shot "$1"
-  for _ in $(seq 1 10); do
-    shot "$1.next.png"
-    same_as "$1" "$1.next.png" && return 0
-    mv "$1.next.png" "$1"
-  done
-  return 1
-}
-settle before.png || fail "the paused frame does not settle after Home"
+# The frame Home asked for is on screen once two shots in a row agree.
+settled_shot before.png || fail "the paused frame does not settle after Home"
 shot still.png
 [[ "$(differing_pixels before.png still.png)" -eq 0 ]] || fail "the paused frame changes by itself"
 
