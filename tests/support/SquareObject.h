@@ -10,15 +10,11 @@
 
 #include <glm/glm.hpp>
 
-#include "gl/Gl.h"
 #include "scene/SceneObject.h"
 
 class SquareObject : public SceneObject {
 public:
     explicit SquareObject(const glm::mat4& transform, std::vector<std::string>* log = nullptr);
-    ~SquareObject() override;
-    SquareObject(const SquareObject&) = delete;
-    SquareObject& operator=(const SquareObject&) = delete;
 
     void drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform) override;
     void drawGeometry(Shader& shader) override;
@@ -28,6 +24,4 @@ private:
 
     glm::mat4 transform;
     std::vector<std::string>* log;
-    GLuint vao = 0;
-    GLuint vbo = 0;
 };
