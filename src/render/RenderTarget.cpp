@@ -43,10 +43,9 @@ RenderTarget::RenderTarget(const std::string& name, const FrameFormat& window, S
         createDepthRenderbuffer();
     }
 
-    std::vector<GLenum> drawBuffers;
     for (unsigned i = 0; i < colorCount; ++i)
-        drawBuffers.push_back(GL_COLOR_ATTACHMENT0 + i);
-    glNamedFramebufferDrawBuffers(fbo, static_cast<GLsizei>(colorCount), drawBuffers.data());
+        colorAttachments.push_back(GL_COLOR_ATTACHMENT0 + i);
+    glNamedFramebufferDrawBuffers(fbo, static_cast<GLsizei>(colorCount), colorAttachments.data());
 
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!complete)

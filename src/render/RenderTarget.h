@@ -40,6 +40,7 @@ public:
     int samples = 0;  // of multisampled attachments
     GLuint depthTexture = 0;
     std::vector<GLuint> colorTextures;
+    std::vector<GLenum> colorAttachments;  // GL_COLOR_ATTACHMENT0 + i for each texture
     bool multisampled = false;
 
 private:

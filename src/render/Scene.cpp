@@ -1,7 +1,5 @@
 #include "render/Scene.h"
 
-#include <vector>
-
 #include "camera/Camera.h"
 #include "content/HatchingMode.h"
 #include "content/Mesh.h"
@@ -53,10 +51,8 @@ void bindOverwrittenTarget(const RenderTarget& target)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(0, 0, target.width, target.height);
-    std::vector<GLenum> attachments;
-    for (std::size_t i = 0; i < target.colorTextures.size(); ++i)
-        attachments.push_back(GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i));
-    glInvalidateFramebuffer(GL_FRAMEBUFFER, static_cast<GLsizei>(attachments.size()), attachments.data());
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, static_cast<GLsizei>(target.colorAttachments.size()),
+                            target.colorAttachments.data());
 }
 
 // The scene target writes only what this frame shows (the others keep an
