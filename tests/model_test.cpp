@@ -150,7 +150,7 @@ protected:
         probe->shader.use();
         probe->shader.setMat4("model", objectToWorld);
         probe->shader.setFloat("alpha", 1.0f);
-        model.draw(probe->shader, firstUnit, planes, objectToWorld, litAndHatchedHatching);
+        model.draw(probe->shader, firstUnit, planes, objectToWorld, litAndHatchedHatching, 1.0f);
         return probe->log();
     }
 
@@ -477,4 +477,109 @@ TEST_F(ModelTest, TwoModelsOfOneFileLoadTheirTexturesEachTime)
     EXPECT_EQ(secondOutput.rfind("wood.png\n", 0), 0u);
     EXPECT_NE(first->loadedTextures[0].id, second->loadedTextures[0].id);
     EXPECT_NE(first->tonalArtMaps[0].id, second->tonalArtMaps[0].id);
+}
+
+namespace {
+
+// A square over the whole viewport whose program writes red at alpha 0.5.
+ColladaMesh fullViewSquare(const std::string& name, const std::string& material)
+{
+    ColladaMesh mesh;
+    mesh.name = name;
+    mesh.material = material;
+    mesh.positions = {glm::vec3(-1, -1, 0), glm::vec3(1, -1, 0), glm::vec3(1, 1, 0), glm::vec3(-1, 1, 0)};
+    mesh.normals.assign(4, glm::vec3(0, 0, 1));
+    mesh.texCoords = {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)};
+    mesh.triangles = {0, 1, 2, 0, 2, 3};
+    return mesh;
+}
+
+Shader halfAlphaRedProgram()
+{
+    return Shader::fromSources("#version 440 core\n"
+                               "layout (location = 0) in vec3 position;\n"
+                               "void main() { gl_Position = vec4(position.xy, 0.0, 1.0); }\n",
+                               "#version 440 core\n"
+                               "out vec4 colour;\n"
+                               "void main() { colour = vec4(1.0, 0.0, 0.0, 0.5); }\n");
+}
+
+}  // namespace
+
+TEST_F(ModelTest, OpaqueSurfacesAreWrittenAndOnlyThoseThatMayShowThroughAreBlended)
+{
+    writeUniformPng((dir.path() / "rgb.png").string(), 4, 4, 3, 200);
+    writeUniformPng((dir.path() / "rgba.png").string(), 4, 4, 4, 200);
+    ColladaMaterial colourOnly = colourMaterial("colourOnly", 0.1f);
+    ColladaMaterial rgbMap = colourMaterial("rgbMap", 0.2f);
+    rgbMap.diffuseImage = "rgb.png";
+    ColladaMaterial rgbaMap = colourMaterial("rgbaMap", 0.3f);
+    rgbaMap.diffuseImage = "rgba.png";
+    const ColladaMaterial seeThrough = colourMaterial("seeThrough", 0.4f, 0.6f);
+
+    struct Case {
+        const char* material;
+        float objectAlpha;
+        bool blended;
+    };
+    const Case cases[] = {
+        {"colourOnly", 1.0f, false},
+        {"rgbMap", 1.0f, false},
+        {"rgbaMap", 1.0f, true},   // the map's alpha may cut the surface out
+        {"seeThrough", 1.0f, true},
+        {"colourOnly", 0.5f, true},  // the whole object fades
+    };
+
+    GLuint colour = 0, framebuffer = 0;
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 4, 4);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool depthTest = glIsEnabled(GL_DEPTH_TEST), culling = glIsEnabled(GL_CULL_FACE);
+    glViewport(0, 0, 4, 4);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    Shader program = halfAlphaRedProgram();
+
+    for (const Case& testCase : cases) {
+        const auto model = import(colladaDocument({colourOnly, rgbMap, rgbaMap, seeThrough},
+                                                  {fullViewSquare("square", testCase.material)}));
+        ASSERT_EQ(model->meshes.size(), 1u) << testCase.material;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+        model->draw(program, firstUnit, bigBox(), glm::mat4(1.0f), litAndHatchedHatching, testCase.objectAlpha);
+
+        unsigned char pixel[4] = {};
+        glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        const std::string label = std::string(testCase.material) + " at object alpha " +
+                                  std::to_string(testCase.objectAlpha);
+        if (testCase.blended) {
+            EXPECT_NEAR(pixel[0], 128, 1) << label << ": half red over green";
+            EXPECT_NEAR(pixel[1], 128, 1) << label;
+        } else {
+            EXPECT_EQ(pixel[0], 255) << label << ": written as it is";
+            EXPECT_EQ(pixel[1], 0) << label;
+            EXPECT_NEAR(pixel[3], 128, 1) << label;
+        }
+        EXPECT_TRUE(glIsEnabled(GL_BLEND)) << label << ": blending is on again for what follows";
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &colour);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (culling)
+        glEnable(GL_CULL_FACE);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
 }

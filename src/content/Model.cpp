@@ -44,6 +44,14 @@ float depthInFront(const FrustumPlane& nearPlane, const glm::mat4& objectToWorld
     return glm::dot(nearPlane.normal, worldCenter) + nearPlane.d;
 }
 
+void setBlending(bool enabled)
+{
+    if (enabled)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+}
+
 } // namespace
 
 void Model::orderOpaqueMeshes(const FrustumPlanes& planes, const glm::mat4& objectToWorld)
@@ -85,8 +93,16 @@ void Model::orderOpaqueMeshes(const FrustumPlanes& planes, const glm::mat4& obje
                          visibleEntries.begin() + static_cast<std::ptrdiff_t>(group.end));
 }
 
+bool Model::mayShowThrough(const Material& material, float objectAlpha) const
+{
+    if (objectAlpha < opaque)
+        return true;
+    // A diffuse map's own alpha scales the output's.
+    return material.diffuseTexture != noTexture && loadedTextures[material.diffuseTexture].channels == 4;
+}
+
 void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, const glm::mat4& objectToWorld,
-                 int hatchingMode)
+                 int hatchingMode, float objectAlpha)
 {
     shader.use();
     orderOpaqueMeshes(planes, objectToWorld);
@@ -98,10 +114,15 @@ void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, con
             // The previous mesh's material set-up is still in force.
             mesh.drawElements();
         } else {
+            // Blending a fragment of alpha 1 writes it unchanged, yet costs a
+            // read of every sample it covers: an opaque surface is written.
+            setBlending(mayShowThrough(mesh.material, objectAlpha));
             mesh.draw(shader, loadedTextures, tonalArtMaps, firstUnit, hatchingMode);
             lastMaterial = mesh.material.id;
         }
     }
+    // The transparent meshes blend, and so does what the frame draws next.
+    setBlending(true);
 
     if (transparent.empty())
         return;

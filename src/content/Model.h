@@ -27,12 +27,15 @@ public:
 
     // Draws every visible mesh with its material, opaque ones first, then the
     // transparent ones blended with "alpha" set to their opacity. The caller
-    // has set "model" and "alpha"; objectToWorld is used for culling.
-    // Opaque meshes go front to back (by their distance in front of the near
-    // plane), so the depth test spares the fragments they hide; each material
-    // group stays together, nearest group first, so the material skip holds.
+    // has set "model" and "alpha" (objectAlpha); objectToWorld is used for
+    // culling. Opaque meshes go front to back (by their distance in front of
+    // the near plane), so the depth test spares the fragments they hide; each
+    // material group stays together, nearest group first, so the material
+    // skip holds. Opaque meshes are written without blending unless their
+    // output may have alpha below 1 (objectAlpha below 1, or a diffuse map
+    // with an alpha channel); blending is on again afterwards.
     void draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, const glm::mat4& objectToWorld,
-              int hatchingMode);
+              int hatchingMode, float objectAlpha);
 
     // Geometry of every opaque, visible, enabled mesh; the caller has made the
     // depth program current with its matrices.
@@ -45,6 +48,10 @@ public:
     std::vector<TonalArtMap> tonalArtMaps;
 
 private:
+    // Whether an opaque mesh of this material can still let what lies
+    // behind it show, so that it must be blended.
+    bool mayShowThrough(const Material& material, float objectAlpha) const;
+
     // A visible opaque mesh and how far in front of the near plane its
     // bounding sphere's centre lies.
     struct DrawEntry {

@@ -17,7 +17,7 @@ void SceneObjectGeometry::draw(int firstUnit, Shader& shader, const FrustumPlane
     shader.use();
     shader.setMat4(modelUniform, world);
     shader.setFloat(alphaUniform, alpha);
-    model->draw(shader, firstUnit, planes, world, hatchingMode);
+    model->draw(shader, firstUnit, planes, world, hatchingMode, alpha);
     for (auto& [childName, child] : children)
         child->draw(firstUnit, shader, planes, world, hatchingMode);
 }
