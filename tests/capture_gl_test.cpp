@@ -7,6 +7,7 @@
 #include "capture/PngWriter.h"
 #include "gl/FullScreenQuad.h"
 #include "shaders/Shader.h"
+#include "support/ColourTarget.h"
 #include "support/GlTestContext.h"
 #include "support/TempDir.h"
 
@@ -34,33 +35,6 @@ void clearBigTargetRepeatedly(GLuint framebuffer)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
-
-// A colour texture of its own framebuffer, for work the profiler measures.
-struct ColourTarget {
-    explicit ColourTarget(int side)
-    {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, side, side);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glViewport(0, 0, side, side);
-    }
-    ~ColourTarget()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &texture);
-    }
-    ColourTarget(const ColourTarget&) = delete;
-    ColourTarget& operator=(const ColourTarget&) = delete;
-
-    GLuint texture = 0;
-    GLuint framebuffer = 0;
-    bool complete = false;
-};
 
 class CaptureGl : public GlTest {};
 

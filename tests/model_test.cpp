@@ -15,6 +15,7 @@
 #include "content/Model.h"
 #include "content/ModelImport.h"
 #include "content/ModelPaths.h"
+#include "support/ColourTarget.h"
 #include "support/ContentFixtures.h"
 #include "support/DrawProbe.h"
 #include "support/GlTestContext.h"
@@ -530,18 +531,11 @@ TEST_F(ModelTest, OpaqueSurfacesAreWrittenAndOnlyThoseThatMayShowThroughAreBlend
         {"colourOnly", 0.5f, true},  // the whole object fades
     };
 
-    GLuint colour = 0, framebuffer = 0;
-    glGenTextures(1, &colour);
-    glBindTexture(GL_TEXTURE_2D, colour);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 4, 4);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const bool depthTest = glIsEnabled(GL_DEPTH_TEST), culling = glIsEnabled(GL_CULL_FACE);
-    glViewport(0, 0, 4, 4);
+    const ColourTarget target(4);
+    ASSERT_TRUE(target.complete);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     Shader program = halfAlphaRedProgram();
@@ -550,7 +544,7 @@ TEST_F(ModelTest, OpaqueSurfacesAreWrittenAndOnlyThoseThatMayShowThroughAreBlend
         const auto model = import(colladaDocument({colourOnly, rgbMap, rgbaMap, seeThrough},
                                                   {fullViewSquare("square", testCase.material)}));
         ASSERT_EQ(model->meshes.size(), 1u) << testCase.material;
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_BLEND);
@@ -574,9 +568,6 @@ TEST_F(ModelTest, OpaqueSurfacesAreWrittenAndOnlyThoseThatMayShowThroughAreBlend
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &colour);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     if (culling)
         glEnable(GL_CULL_FACE);
