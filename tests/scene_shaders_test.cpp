@@ -69,8 +69,9 @@ std::string element(const std::string& array, int index)
     return array + "[" + std::to_string(index) + "]";
 }
 
-// One R8 tonal-art-map array with mipmaps, as the loader makes them; layer
-// contents come from paper(layer, x, y) in 0..255.
+// One tonal-art-map array with mipmaps, as the loader makes them: layer i
+// holds tone i in green and tone i - 1 (bare paper before tone 0) in red;
+// tone contents come from paper(tone, x, y) in 0..255.
 template <typename Paper>
 GLuint makeTonalArtMap(int tones, int size, Paper paper)
 {
@@ -78,14 +79,17 @@ GLuint makeTonalArtMap(int tones, int size, Paper paper)
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
     const int levels = static_cast<int>(std::log2(size)) + 1;
-    glTexStorage3D(GL_TEXTURE_2D_ARRAY, levels, GL_R8, size, size, tones);
-    std::vector<unsigned char> layer(static_cast<std::size_t>(size * size));
+    glTexStorage3D(GL_TEXTURE_2D_ARRAY, levels, GL_RG8, size, size, tones);
+    std::vector<unsigned char> layer(static_cast<std::size_t>(2 * size * size));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int tone = 0; tone < tones; ++tone) {
         for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-                layer[static_cast<std::size_t>(y * size + x)] = paper(tone, x, y);
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, tone, size, size, 1, GL_RED, GL_UNSIGNED_BYTE, layer.data());
+            for (int x = 0; x < size; ++x) {
+                const auto texel = static_cast<std::size_t>(y * size + x);
+                layer[2 * texel] = tone > 0 ? paper(tone - 1, x, y) : 255;
+                layer[2 * texel + 1] = paper(tone, x, y);
+            }
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, tone, size, size, 1, GL_RG, GL_UNSIGNED_BYTE, layer.data());
     }
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -661,6 +665,35 @@ TEST_F(SceneShaderTest, StrokesAreInkOrPaperAndTheirShareFollowsTheTone)
     glDeleteTextures(1, &steps);
     glDeleteTextures(1, &paperMap);
     glDeleteTextures(1, &inkMap);
+}
+
+TEST_F(SceneShaderTest, PastTheDarkestToneItsStrokesShowWhole)
+{
+    // Only the darkest layer holds ink. Past it the darkest tone is both the
+    // lighter and the darker tone of the blend, so its strokes show whole;
+    // the tone before it (paper here) must not show through.
+    constexpr int tones = 4;
+    const GLuint darkestOnly = makeTonalArtMap(tones, 64, [](int tone, int, int) {
+        return static_cast<unsigned char>(tone == tones - 1 ? 0 : 255);
+    });
+    setSpotLight(SpotSettings{glm::vec3(1.0f), 8.0f, 20.0f, false});
+    setControls(1, 0, 0, hatchingOnly);
+    setMaterial(true, darkestOnly, tones);
+    const glm::ivec2 centre(imageSize / 2, imageSize / 2);
+
+    int pastTheDarkest = 0;
+    for (float grey : {0.3f, 0.2f, 0.1f, 0.0f}) {
+        setEmissive(grey);
+        const auto drawn = render();
+        const float lightness = drawingLightness(drawn[lit].luminanceAt(centre.x, centre.y), materialLightness);
+        if (hatchingToneBlend(lightness, tones).lighterLayer != tones - 1)
+            continue;
+        ++pastTheDarkest;
+        const Statistics patch = statisticsAround(drawn[hatched], centre, 12);
+        EXPECT_LT(patch.mean, 0.35f) << "grey " << grey << ", lightness " << lightness << ": paper shows";
+    }
+    EXPECT_GE(pastTheDarkest, 1) << "no grey lay past the darkest tone";
+    glDeleteTextures(1, &darkestOnly);
 }
 
 TEST_F(SceneShaderTest, WithoutATonalArtMapStrokesAreDrawnProcedurally)

@@ -159,19 +159,22 @@ GLint arrayLevelParameter(GLuint texture, GLint level, GLenum parameter)
     return value;
 }
 
-// Red value of texel (0, 0) of every layer at a mip level.
-std::vector<int> cornerValues(GLuint texture, GLint level, int layers)
+// Channel values of texel (0, 0) of every layer at a mip level: green holds
+// the layer's own tone, red the next lighter one.
+enum class Channel { red = 0, green = 1 };
+
+std::vector<int> cornerValues(GLuint texture, GLint level, int layers, Channel channel = Channel::green)
 {
     const int size = std::max(1, toneSize >> level);
-    std::vector<unsigned char> texels(static_cast<std::size_t>(size * size * layers));
+    std::vector<unsigned char> texels(static_cast<std::size_t>(2 * size * size * layers));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
-    glGetTexImage(GL_TEXTURE_2D_ARRAY, level, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    glGetTexImage(GL_TEXTURE_2D_ARRAY, level, GL_RG, GL_UNSIGNED_BYTE, texels.data());
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     std::vector<int> corners;
     for (int layer = 0; layer < layers; ++layer)
-        corners.push_back(texels[static_cast<std::size_t>(layer * size * size)]);
+        corners.push_back(texels[static_cast<std::size_t>(2 * layer * size * size) + static_cast<int>(channel)]);
     return corners;
 }
 
@@ -179,7 +182,7 @@ using TonalArtMapLoading = GlTest;
 
 }  // namespace
 
-TEST_F(TonalArtMapLoading, SixTonesGiveAnImmutableR8ArrayWithTenLevels)
+TEST_F(TonalArtMapLoading, SixTonesGiveAnImmutableArrayOfNeighbouringTonePairsWithTenLevels)
 {
     TonalArtMapFolder tam(sixTones);
     for (int tone = 0; tone < 6; ++tone)
@@ -195,13 +198,17 @@ TEST_F(TonalArtMapLoading, SixTonesGiveAnImmutableR8ArrayWithTenLevels)
     EXPECT_EQ(map.tones, 6);
     EXPECT_EQ(arrayParameter(map.id, GL_TEXTURE_IMMUTABLE_FORMAT), GL_TRUE);
     EXPECT_EQ(arrayParameter(map.id, GL_TEXTURE_IMMUTABLE_LEVELS), 10);
-    EXPECT_EQ(arrayLevelParameter(map.id, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_R8);
+    EXPECT_EQ(arrayLevelParameter(map.id, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_RG8);
     EXPECT_EQ(arrayLevelParameter(map.id, 0, GL_TEXTURE_WIDTH), 512);
     EXPECT_EQ(arrayLevelParameter(map.id, 0, GL_TEXTURE_HEIGHT), 512);
     EXPECT_EQ(arrayLevelParameter(map.id, 0, GL_TEXTURE_DEPTH), 6);
-    EXPECT_EQ(cornerValues(map.id, 0, 6), (std::vector<int>{10, 30, 50, 70, 90, 110}));
-    // Uniform layers keep their value down the generated chain.
-    EXPECT_EQ(cornerValues(map.id, 9, 6), (std::vector<int>{10, 30, 50, 70, 90, 110}));
+    // Uniform layers keep their values down the generated chain; before
+    // the lightest tone lies bare paper.
+    for (const GLint level : {0, 9}) {
+        EXPECT_EQ(cornerValues(map.id, level, 6), (std::vector<int>{10, 30, 50, 70, 90, 110})) << "level " << level;
+        EXPECT_EQ(cornerValues(map.id, level, 6, Channel::red), (std::vector<int>{255, 10, 30, 50, 70, 90}))
+            << "level " << level;
+    }
 
     GLint bound = -1;
     glGetIntegerv(GL_TEXTURE_BINDING_2D_ARRAY, &bound);
@@ -264,6 +271,10 @@ TEST_F(TonalArtMapLoading, MissingToneImageIsReportedAndTheOtherLayersStillLoad)
     const std::vector<int> corners = cornerValues(map.id, 0, 3);
     EXPECT_EQ(corners[0], toneValue(0));
     EXPECT_EQ(corners[2], toneValue(2));
+    // The missing tone is empty wherever it is held: its own layer and, as
+    // the lighter tone, the next one.
+    EXPECT_EQ(corners[1], 0);
+    EXPECT_EQ(cornerValues(map.id, 0, 3, Channel::red), (std::vector<int>{255, toneValue(0), 0}));
     EXPECT_EQ(arrayLevelParameter(map.id, 9, GL_TEXTURE_WIDTH), 1) << "mipmaps still exist";
 }
 

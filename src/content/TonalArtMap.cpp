@@ -90,12 +90,50 @@ ToneImage readToneImage(const std::string& path, const TonalArtMapSettings& sett
     return tone;
 }
 
-void uploadLayerLevels(const SmallerMipLevels& levels, int width, int height, int layer)
+// Level 0 and the smaller levels of one tone's red channel, at the
+// storage's size: what a single-channel layer of that tone would hold.
+struct ToneChain {
+    std::vector<std::uint8_t> level0;
+    SmallerMipLevels smaller;
+};
+
+ToneChain chainOfTone(const ToneImage& tone, int storageWidth, int storageHeight)
 {
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const int level = static_cast<int>(i) + 1;
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, mipLevelSize(width, level),
-                        mipLevelSize(height, level), 1, GL_RED, GL_UNSIGNED_BYTE, levels[i].data());
+    ToneChain chain;
+    chain.level0.assign(static_cast<std::size_t>(storageWidth) * static_cast<std::size_t>(storageHeight), 0);
+    const DecodedImage& image = tone.image;
+    if (image.decoded() && pixelFormatFor(image.channels) != 0)
+        copyRedIntoLayer(chain.level0, storageWidth, storageHeight, image.pixels.get(), image.width, image.height,
+                         image.channels);
+    chain.smaller = tone.redLevels.empty() ? layerMipChain(chain.level0.data(), storageWidth, storageHeight)
+                                           : tone.redLevels;
+    return chain;
+}
+
+// Bare paper in every level: no ink anywhere.
+ToneChain paperChain(int storageWidth, int storageHeight)
+{
+    ToneChain chain;
+    chain.level0.assign(static_cast<std::size_t>(storageWidth) * static_cast<std::size_t>(storageHeight), paperValue);
+    chain.smaller = layerMipChain(chain.level0.data(), storageWidth, storageHeight);
+    return chain;
+}
+
+const std::vector<std::uint8_t>& levelOf(const ToneChain& chain, std::size_t level)
+{
+    return level == 0 ? chain.level0 : chain.smaller[level - 1];
+}
+
+// Uploads every level of one layer: red from the lighter chain, green from
+// the darker.
+void uploadPairedLayer(const ToneChain& lighter, const ToneChain& darker, int storageWidth, int storageHeight,
+                       int layer)
+{
+    for (std::size_t level = 0; level <= darker.smaller.size(); ++level) {
+        const std::vector<std::uint8_t> texels = interleaveTonePair(levelOf(lighter, level), levelOf(darker, level));
+        const int levelIndex = static_cast<int>(level);
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, levelIndex, 0, 0, layer, mipLevelSize(storageWidth, levelIndex),
+                        mipLevelSize(storageHeight, levelIndex), 1, GL_RG, GL_UNSIGNED_BYTE, texels.data());
     }
 }
 
@@ -108,6 +146,17 @@ void setSampling()
     glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_LOD_BIAS, toneLodBias);
 }
 }  // namespace
+
+std::vector<std::uint8_t> interleaveTonePair(const std::vector<std::uint8_t>& lighter,
+                                             const std::vector<std::uint8_t>& darker)
+{
+    std::vector<std::uint8_t> pairs(2 * darker.size());
+    for (std::size_t i = 0; i < darker.size(); ++i) {
+        pairs[2 * i] = i < lighter.size() ? lighter[i] : paperValue;
+        pairs[2 * i + 1] = darker[i];
+    }
+    return pairs;
+}
 
 TonalArtMapImages readTonalArtMap(const std::string& folder, const LayerLimitSource& layerLimit,
                                   std::ostream& log)
@@ -163,7 +212,7 @@ void TonalArtMap::loadArray(const std::vector<ToneImage>& toneImages)
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D_ARRAY, id);
     labelObject(GL_TEXTURE, id, "tonal art map " + name);
-    glTexStorage3D(GL_TEXTURE_2D_ARRAY, arrayMipLevels, GL_R8, width, height, tones);
+    glTexStorage3D(GL_TEXTURE_2D_ARRAY, arrayMipLevels, GL_RG8, width, height, tones);
     // width and height take each image's size below; the chain follows the storage.
     const int storageWidth = width;
     const int storageHeight = height;
@@ -174,30 +223,24 @@ void TonalArtMap::loadArray(const std::vector<ToneImage>& toneImages)
     glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_IMMUTABLE_FORMAT, &hasStorage);
 
     TightRowUnpack tightRows;
+    // Layer i holds tone i - 1 (bare paper before tone 0) in red and tone i
+    // in green: the pencil reads a tone and the next lighter one in one
+    // fetch. Only two tones' chains are held at a time.
+    ToneChain lighter;
+    if (hasStorage)
+        lighter = paperChain(storageWidth, storageHeight);
     for (std::size_t tone = 0; tone < toneImages.size(); ++tone) {
-        const int layer = static_cast<int>(tone);
         const DecodedImage& image = toneImages[tone].image;
-        const GLenum format = pixelFormatFor(image.channels);
         if (image.decoded()) {
             width = image.width;
             height = image.height;
-            // Without storage GL would refuse the upload with an error.
-            if (format != 0 && hasStorage)
-                glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, width, height, 1, format, GL_UNSIGNED_BYTE,
-                                image.pixels.get());
         }
+        // Without storage GL would refuse the upload with an error.
         if (!hasStorage)
             continue;
-        // Every layer gets its chain, as glGenerateMipmap would give it.
-        if (!toneImages[tone].redLevels.empty()) {
-            uploadLayerLevels(toneImages[tone].redLevels, storageWidth, storageHeight, layer);
-            continue;
-        }
-        std::vector<std::uint8_t> layer0(static_cast<std::size_t>(storageWidth) * static_cast<std::size_t>(storageHeight), 0);
-        if (image.decoded() && format != 0)
-            copyRedIntoLayer(layer0, storageWidth, storageHeight, image.pixels.get(), image.width, image.height,
-                             image.channels);
-        uploadLayerLevels(layerMipChain(layer0.data(), storageWidth, storageHeight), storageWidth, storageHeight, layer);
+        ToneChain darker = chainOfTone(toneImages[tone], storageWidth, storageHeight);
+        uploadPairedLayer(lighter, darker, storageWidth, storageHeight, static_cast<int>(tone));
+        lighter = std::move(darker);
     }
 
     setSampling();

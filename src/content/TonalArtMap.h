@@ -1,9 +1,12 @@
 #pragma once
 // The hatching tones that belong to one diffuse texture: one grey image per
-// tone in a folder, loaded into a single-channel GL 2D texture array with a
-// full mipmap chain. Reading the folder is GL-free and may run ahead on
-// another thread; the upload then needs the context.
+// tone in a folder, loaded into a GL 2D texture array with a full mipmap
+// chain, one layer per tone. Each layer holds its tone in green and the
+// next lighter tone (bare paper for the lightest) in red, so the pencil
+// reads the two tones it blends in one fetch. Reading the folder is GL-free
+// and may run ahead on another thread; the upload then needs the context.
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -27,6 +30,14 @@ struct TonalArtMapImages {
     TonalArtMapSettings settings;  // an array is made when they are complete
     std::vector<ToneImage> tones;  // tone i from folder + "tone<i>/level0.png"
 };
+
+// A texel of bare paper: no ink.
+constexpr std::uint8_t paperValue = 255;
+
+// One layer's level of texels as uploaded: red from lighter, green from
+// darker, texel by texel (paper where lighter is shorter). GL-free.
+std::vector<std::uint8_t> interleaveTonePair(const std::vector<std::uint8_t>& lighter,
+                                             const std::vector<std::uint8_t>& darker);
 
 // Every GL 4 driver holds at least this many layers in an array texture.
 constexpr int guaranteedArrayLayers = 2048;
@@ -62,6 +73,7 @@ struct TonalArtMap {
     std::string name;  // the diffuse texture path: the model's cache key
 
 private:
-    // Creates the array and uploads each tone image into its layer.
+    // Creates the array and uploads each tone image into its layer (green)
+    // and the next layer (red).
     void loadArray(const std::vector<ToneImage>& toneImages);
 };
