@@ -90,6 +90,22 @@ ToneImage readToneImage(const std::string& path, const TonalArtMapSettings& sett
     return tone;
 }
 
+// A texel of bare paper: no ink.
+constexpr std::uint8_t paperValue = 255;
+
+// One level of a layer as uploaded: red from lighter, green from darker,
+// texel by texel (the two are levels of the same size).
+std::vector<std::uint8_t> interleaveTonePair(const std::vector<std::uint8_t>& lighter,
+                                             const std::vector<std::uint8_t>& darker)
+{
+    std::vector<std::uint8_t> pairs(2 * darker.size());
+    for (std::size_t i = 0; i < darker.size(); ++i) {
+        pairs[2 * i] = lighter[i];
+        pairs[2 * i + 1] = darker[i];
+    }
+    return pairs;
+}
+
 // Level 0 and the smaller levels of one tone's red channel, at the
 // storage's size: what a single-channel layer of that tone would hold.
 struct ToneChain {
@@ -146,17 +162,6 @@ void setSampling()
     glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_LOD_BIAS, toneLodBias);
 }
 }  // namespace
-
-std::vector<std::uint8_t> interleaveTonePair(const std::vector<std::uint8_t>& lighter,
-                                             const std::vector<std::uint8_t>& darker)
-{
-    std::vector<std::uint8_t> pairs(2 * darker.size());
-    for (std::size_t i = 0; i < darker.size(); ++i) {
-        pairs[2 * i] = i < lighter.size() ? lighter[i] : paperValue;
-        pairs[2 * i + 1] = darker[i];
-    }
-    return pairs;
-}
 
 TonalArtMapImages readTonalArtMap(const std::string& folder, const LayerLimitSource& layerLimit,
                                   std::ostream& log)

@@ -6,7 +6,6 @@
 // reads the two tones it blends in one fetch. Reading the folder is GL-free
 // and may run ahead on another thread; the upload then needs the context.
 
-#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -30,14 +29,6 @@ struct TonalArtMapImages {
     TonalArtMapSettings settings;  // an array is made when they are complete
     std::vector<ToneImage> tones;  // tone i from folder + "tone<i>/level0.png"
 };
-
-// A texel of bare paper: no ink.
-constexpr std::uint8_t paperValue = 255;
-
-// One layer's level of texels as uploaded: red from lighter, green from
-// darker, texel by texel (paper where lighter is shorter). GL-free.
-std::vector<std::uint8_t> interleaveTonePair(const std::vector<std::uint8_t>& lighter,
-                                             const std::vector<std::uint8_t>& darker);
 
 // Every GL 4 driver holds at least this many layers in an array texture.
 constexpr int guaranteedArrayLayers = 2048;
