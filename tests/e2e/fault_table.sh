@@ -266,7 +266,9 @@ run_row() {
   local DISPLAY=":$(head -1 "$dir/display")"
   export DISPLAY
 
-  # One rendering thread per program: rows run side by side.
+  # One rendering thread per program: rows run side by side. The output
+  # file exists before the program starts, so the first poll can read it.
+  : >"$out"
   (cd "$dir" && exec env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1 ${envs[$i]} "$program") >"$out" 2>"$err" &
   local pid=$! waited=0 status picture_note=""
   if [[ "${pictures[$i]}" != none ]]; then
