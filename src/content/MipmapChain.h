@@ -2,9 +2,10 @@
 // The next smaller mipmap level of an 8-bit image, computed on the CPU: each
 // texel is the rounded mean of the 2 x 2 texels it covers (a side of one
 // texel pairs with itself; on an odd side the last row or column is left
-// out, since GL's halved sizes round down). For the tonal art maps' R8
-// arrays on a software rasteriser, this and an upload per level cost about
-// half of glGenerateMipmap, which renders each level as a pass of its own
+// out, since GL's halved sizes round down). For the tonal art maps' tone
+// chains (measured when their arrays held one channel) on a software
+// rasteriser, this and an upload per level cost about half of
+// glGenerateMipmap, which renders each level as a pass of its own
 // (for RGB textures the two cost about the same). GL-free.
 
 #include <cstdint>

@@ -18,9 +18,9 @@
 // One tone image read ahead of its upload.
 struct ToneImage {
     DecodedImage image;
-    // Levels 1 ... of the layer's red channel, computed ahead when the image
-    // fills the layer exactly; otherwise the upload computes them, once it
-    // knows whether the driver made the array's storage.
+    // Levels 1 ... of the image's red channel (the tone), computed ahead
+    // when the image fills the layer exactly; otherwise the upload computes
+    // them, once it knows whether the driver made the array's storage.
     SmallerMipLevels redLevels;
 };
 
