@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "render/BrightnessOverlay.h"
+#include "support/ColourTarget.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
 
@@ -16,24 +19,13 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        glGenTextures(1, &colour);
-        glBindTexture(GL_TEXTURE_2D, colour);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA32F, targetSize, targetSize);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, targetSize, targetSize);
+        target = std::make_unique<ColourTarget>(targetSize, GL_RGBA32F);
+        ASSERT_TRUE(target->complete);
         glEnable(GL_BLEND);
         glEnable(GL_CULL_FACE);
         glDisable(GL_DEPTH_TEST);
     }
-    void TearDown() override
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &colour);
-    }
+    void TearDown() override { target.reset(); }
 
     glm::vec4 drawAndRead(BrightnessOverlay& overlay, float value)
     {
@@ -45,8 +37,7 @@ protected:
         return pixel;
     }
 
-    GLuint colour = 0;
-    GLuint framebuffer = 0;
+    std::unique_ptr<ColourTarget> target;
 };
 
 TEST_F(OverlayTarget, BuildsItsQuadAndProgramFromTheShippedFiles)

@@ -1,7 +1,8 @@
 #pragma once
 // An off-screen framebuffer with its colour textures and, unless a
-// full-screen pass needs none, a depth attachment, created once at the window's start-up size and never resized. The
-// framebuffer and its textures carry labels for GPU debuggers.
+// full-screen pass needs none, a depth attachment, created once at the
+// window's start-up size and never resized. The framebuffer and its
+// textures carry labels for GPU debuggers.
 
 #include <initializer_list>
 #include <string>
