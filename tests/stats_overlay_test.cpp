@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/DeferredPassProfiler.h"
 #include "gl/PassProfiler.h"
 #include "app/StatsOverlay.h"
+#include "support/ColourTarget.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
 
@@ -91,13 +93,8 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        glGenTextures(1, &colour);
-        glBindTexture(GL_TEXTURE_2D, colour);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, targetSize, targetSize);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        target = std::make_unique<ColourTarget>(targetSize);
+        ASSERT_TRUE(target->complete);
         brightnessOverlay = std::make_unique<BrightnessOverlay>();
         passProfiler = nullptr;
     }
@@ -107,9 +104,7 @@ protected:
         glBindVertexArray(0);
         glUseProgram(0);
         currentProgram = 0;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &colour);
+        target.reset();
         glDisable(GL_SCISSOR_TEST);
         glActiveTexture(GL_TEXTURE0);
     }
@@ -189,8 +184,7 @@ protected:
         return {readFrame(), state};
     }
 
-    GLuint colour = 0;
-    GLuint framebuffer = 0;
+    std::unique_ptr<ColourTarget> target;
     std::unique_ptr<BrightnessOverlay> brightnessOverlay;
 };
 
