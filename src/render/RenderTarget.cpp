@@ -45,7 +45,9 @@ RenderTarget::RenderTarget(const std::string& name, const FrameFormat& window, S
 
     for (unsigned i = 0; i < colorCount; ++i)
         colorAttachments.push_back(GL_COLOR_ATTACHMENT0 + i);
-    glNamedFramebufferDrawBuffers(fbo, static_cast<GLsizei>(colorCount), colorAttachments.data());
+    // The framebuffer is bound: the 4.4 call, so a driver without direct
+    // state access builds the same target.
+    glDrawBuffers(static_cast<GLsizei>(colorCount), colorAttachments.data());
 
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!complete)

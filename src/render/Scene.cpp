@@ -58,14 +58,17 @@ void bindOverwrittenTarget(const RenderTarget& target)
 // The scene target writes only what this frame shows (the others keep an
 // older frame's content, which nobody reads): one output in three at the
 // beam, two in the drawing. Dust drawn into the target follows the same.
+// Chosen before the clear, which clears only the outputs written. Bound
+// first: the 4.4 call, so no direct state access is needed.
 void selectSceneOutputs(const RenderTarget& target, const SceneOutputs& shown)
 {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     const GLenum buffers[] = {
         shown.lit ? GL_COLOR_ATTACHMENT0 + sceneAttachment::lit : GL_NONE,
         shown.hatched ? GL_COLOR_ATTACHMENT0 + sceneAttachment::hatched : GL_NONE,
         shown.normals ? GL_COLOR_ATTACHMENT0 + sceneAttachment::normals : GL_NONE,
     };
-    glNamedFramebufferDrawBuffers(target.fbo, 3, buffers);
+    glDrawBuffers(3, buffers);
 }
 
 void bindSampler(Shader& shader, const char* name, int unit, GLenum target, GLuint texture)
