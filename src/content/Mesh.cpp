@@ -6,14 +6,9 @@
 
 namespace {
 // Material uniform names, built once.
-const std::string diffuseSamplerUniform = "material.diffuse";
-const std::string tonalArtMapSamplerUniform = "material.tonalArtMap";
 const std::string toneCountUniform = "nrTones";
 const std::string diffuseColorUniform = "material.diffuseColor";
-const std::string specularSamplerUniform = "material.specular";
 const std::string specularColorUniform = "material.specularColor";
-const std::string normalSamplerUniform = "material.normal";
-const std::string heightSamplerUniform = "material.height";
 const std::string emissiveColorUniform = "material.emissiveColor";
 const std::string shininessUniform = "material.shininess";
 const std::string controlsUniform = "controls";
@@ -32,35 +27,12 @@ const VertexAttribute vertexAttributes[] = {
     {4, 3, offsetof(Vertex, bitangent)},
 };
 
-// The material samplers in the order they take units when present.
-enum MaterialSlot { diffuseSlot, tonalArtMapSlot, specularSlot, normalSlot, heightSlot, materialSlotCount };
-
-// Activates the next free unit, binds the texture there and names the unit
-// in the sampler uniform.
-void bindToUnit(const Shader& shader, int& unit, GLenum target, GLuint texture, const std::string& samplerUniform)
+// A texture's name, or 0 (nothing bound) for an absent map.
+GLuint nameOf(const std::vector<Texture>& textures, int index)
 {
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    shader.setInt(samplerUniform, unit);
-    glBindTexture(target, texture);
-    ++unit;
+    return index == noTexture ? 0 : textures[static_cast<std::size_t>(index)].id;
 }
-
-// Each material sampler with the target its textures bind to.
-struct MaterialSampler {
-    const std::string* uniform;
-    GLenum target;
-};
-const MaterialSampler materialSamplers[materialSlotCount] = {
-    {&diffuseSamplerUniform, GL_TEXTURE_2D},  {&tonalArtMapSamplerUniform, GL_TEXTURE_2D_ARRAY},
-    {&specularSamplerUniform, GL_TEXTURE_2D}, {&normalSamplerUniform, GL_TEXTURE_2D},
-    {&heightSamplerUniform, GL_TEXTURE_2D},
-};
-}
-
-int absentMapUnit(int firstUnit, int slot)
-{
-    return firstUnit + materialSlotCount + slot;
-}
+} // namespace
 
 Mesh::Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices, Material material, std::string name)
     : vertices(std::move(vertices)), indices(std::move(indices)), material(material), name(std::move(name))
@@ -99,42 +71,29 @@ void Mesh::draw(Shader& shader, const std::vector<Texture>& textures, const std:
     if (!enabled)
         return;
     shader.useFor(featuresOf(tonalArtMaps, hatchingMode));
-    parkAbsentSamplers(shader, firstUnit);
 
-    int unit = firstUnit;
-    int hasDiffuse = 0;
-    int hasSpecular = 0;
-    // The third component tells the scene program that a normal map is
-    // bound: otherwise its sampler names an empty unit.
-    int hasNormal = 0;
+    const bool hasDiffuse = material.diffuseTexture != noTexture;
+    const TonalArtMap* tones = hasDiffuse ? &tonalArtMaps[static_cast<std::size_t>(material.tonalArtMap)] : nullptr;
+    // Every map has its own unit, so one call binds them all; an absent
+    // map's unit is emptied ("controls" tells the program not to read it).
+    const GLuint maps[materialMapCount] = {
+        nameOf(textures, material.diffuseTexture), tones ? tones->id : 0u,
+        nameOf(textures, material.specularTexture), nameOf(textures, material.normalTexture),
+        nameOf(textures, material.heightTexture)};
+    glBindTextures(static_cast<GLuint>(firstUnit), materialMapCount, maps);
 
-    if (material.diffuseTexture != noTexture) {
-        bindToUnit(shader, unit, GL_TEXTURE_2D, textures[material.diffuseTexture].id, diffuseSamplerUniform);
-        const TonalArtMap& tones = tonalArtMaps[material.tonalArtMap];
-        bindToUnit(shader, unit, GL_TEXTURE_2D_ARRAY, tones.id, tonalArtMapSamplerUniform);
-        shader.setInt(toneCountUniform, tones.tones);
-        hasDiffuse = 1;
-    } else {
+    if (tones)
+        shader.setInt(toneCountUniform, tones->tones);
+    else
         shader.setVec3(diffuseColorUniform, material.diffuseColor);
-    }
-
-    if (material.specularTexture != noTexture) {
-        bindToUnit(shader, unit, GL_TEXTURE_2D, textures[material.specularTexture].id, specularSamplerUniform);
-        hasSpecular = 1;
-    } else {
+    if (material.specularTexture == noTexture)
         shader.setVec3(specularColorUniform, material.specularColor);
-    }
-
-    if (material.normalTexture != noTexture) {
-        bindToUnit(shader, unit, GL_TEXTURE_2D, textures[material.normalTexture].id, normalSamplerUniform);
-        hasNormal = 1;
-    }
-    if (material.heightTexture != noTexture)
-        bindToUnit(shader, unit, GL_TEXTURE_2D, textures[material.heightTexture].id, heightSamplerUniform);
-
     shader.setVec3(emissiveColorUniform, material.emissiveColor);
     shader.setFloat(shininessUniform, material.shininess);
-    shader.setIVec4(controlsUniform, glm::ivec4(hasDiffuse, hasSpecular, hasNormal, hatchingMode));
+    // The third component tells the scene program that a normal map is
+    // bound.
+    shader.setIVec4(controlsUniform, glm::ivec4(hasDiffuse ? 1 : 0, material.specularTexture != noTexture ? 1 : 0,
+                                                material.normalTexture != noTexture ? 1 : 0, hatchingMode));
 
     drawElements();
 }
@@ -152,20 +111,6 @@ DrawFeatures Mesh::featuresOf(const std::vector<TonalArtMap>& tonalArtMaps, int 
     }
     features.pencil = hatchingMode != 0;
     return features;
-}
-
-void Mesh::parkAbsentSamplers(const Shader& shader, int firstUnit) const
-{
-    const bool hasDiffuse = material.diffuseTexture != noTexture;
-    const bool present[materialSlotCount] = {hasDiffuse, hasDiffuse, material.specularTexture != noTexture,
-                                             material.normalTexture != noTexture,
-                                             material.heightTexture != noTexture};
-    for (int slot = 0; slot < materialSlotCount; ++slot) {
-        if (present[slot])
-            continue;
-        int unit = absentMapUnit(firstUnit, slot);
-        bindToUnit(shader, unit, materialSamplers[slot].target, 0, *materialSamplers[slot].uniform);
-    }
 }
 
 void Mesh::drawElements() const

@@ -16,10 +16,10 @@
 #include "content/Vertex.h"
 #include "shaders/Shader.h"
 
-// The unit an absent map's sampler names: past the five a mesh's present
-// maps may take, one per map (slot 0 diffuse, 1 tonal art map, 2 specular,
-// 3 normal, 4 height).
-int absentMapUnit(int firstUnit, int slot);
+// The material's maps, one texture unit each from the first material unit
+// on, in this order, whether the material has them or not.
+enum MaterialMapSlot : int { diffuseMapSlot, tonalArtMapSlot, specularMapSlot, normalMapSlot, heightMapSlot,
+                             materialMapCount };
 
 class Mesh {
 public:
@@ -30,15 +30,11 @@ public:
     // bounding sphere. Once per mesh, after the model's final order is set.
     void createBuffers();
 
-    // Binds the material's textures from texture unit firstUnit upward
-    // (diffuse, tonal art map, specular, normal, height; absent ones are
-    // skipped), sends the material uniforms and draws. The sampler of an
-    // absent map names a unit of its own (absentMapUnit) with nothing bound,
-    // so samplers of different types never share a unit, whatever the
-    // previous mesh left. Units below firstUnit hold the shadow maps; a mesh
-    // uses at most firstUnit ... firstUnit + 9.
-    // hatchingMode (content/HatchingMode.h) goes out as the fourth
-    // component of "controls".
+    // Binds the material's maps to units firstUnit ... firstUnit + 4
+    // (diffuse, tonal art map, specular, normal, height; absent ones left
+    // empty), sends the material uniforms and draws. Units below firstUnit
+    // hold the shadow maps. hatchingMode (content/HatchingMode.h) goes out
+    // as the fourth component of "controls".
     void draw(Shader& shader, const std::vector<Texture>& textures, const std::vector<TonalArtMap>& tonalArtMaps,
               int firstUnit, int hatchingMode) const;
 
@@ -57,13 +53,6 @@ public:
     GLuint ebo = 0;
 
 private:
-    // Present maps close up from firstUnit, so a unit that one mesh gives to
-    // its tonal art map (an array sampler) the next may give to its normal
-    // map (a 2D sampler); GL refuses a draw in which samplers of different
-    // types name one unit, and a sampler keeps its unit until set again. So
-    // the sampler of every absent map is moved to its own unit, with nothing
-    // bound there (it samples as black; "controls" says not to use it).
-    void parkAbsentSamplers(const Shader& shader, int firstUnit) const;
     // What the material and the frame's hatching mode need of the program.
     DrawFeatures featuresOf(const std::vector<TonalArtMap>& tonalArtMaps, int hatchingMode) const;
 };

@@ -1,78 +1,73 @@
 #pragma once
 // The program that lights and hatches the scene ("basicShader_vs.txt",
 // "basicShader_fs.txt"), built in variants: one per set of lit lights and
-// pencil or not (with a tonal art map or procedural strokes), each on first
-// use, so a draw runs only the code it needs (a software rasteriser runs
-// skipped branches masked, at full cost). The material's maps are asked of
-// the uniforms in every variant. Every variant has the same uniforms. It registers with the light
-// manager as one light consumer: a variant receives the full set of light
-// uniforms when it is made current after lights changed, and the per-frame
-// part (depth-map bindings, on/off flags, camera) once per frame it is used.
-// The shader reload (F5) rebuilds the generic program from the files; the
-// scene program then drops its variants and builds them again from the new
-// texts.
+// pencil or not (with a tonal art map or procedural strokes), so a draw runs
+// only the code it needs (a software rasteriser runs skipped branches
+// masked, at full cost). The material's maps are asked of the uniforms in
+// every variant. The camera and the lights reach every variant through the
+// shared uniform blocks; the shadow maps and material maps sit on fixed
+// units. Variants are built ahead of the show (buildVariant) so that no
+// frame waits for one; one first needed mid-show is built then, and said.
 
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "shaders/Shader.h"
 
-class Camera;
 class LightManager;
+
+// Which lights shine: bit i of spot for spot light i, of point for point
+// light j.
+struct LitLights {
+    unsigned spot = 0;
+    unsigned point = 0;
+    bool operator==(const LitLights& other) const { return spot == other.spot && point == other.point; }
+};
+LitLights litLightsOf(const LightManager& manager);
 
 class MainShader : public Shader {
 public:
     // Needs a current GL context; takes the next consumer slot of manager.
-    // Until the first upload the variants read the lights' on/off flags
-    // from the uniforms.
     explicit MainShader(LightManager& manager);
+    ~MainShader() override;
 
-    // Starts a frame: notes the lit lights and the camera, and whether this
-    // program's consumer flag is set (then clears it); makes current the
-    // variant for these lights and the last draw's needs and brings it up to
-    // date: every light value when they changed, and always the depth maps
-    // bound to units 0 ... light count - 1 (spot maps first), the on/off
-    // flags, "viewProjection" and "viewPos". The manager must outlive the
-    // frame's draws.
-    void uploadLightUniforms(LightManager& manager, const Camera& camera);
+    // Starts a frame: notes the lit lights and binds the shadow maps to
+    // their units (spot maps first). The manager must outlive the frame's
+    // draws.
+    void prepareFrame(LightManager& manager);
+    // The lit lights the next draws are for (a frame's, or a warm-up's).
+    void setLitLights(const LitLights& lit);
 
-    // Makes current the variant for the frame's lights and these needs,
-    // brought up to date as above; the object's "model" and "alpha" go along
-    // from the variant current before.
+    // Makes current the variant for the lit lights and these needs; the
+    // object's "model" and "alpha" go along from the variant current before.
     void useFor(const DrawFeatures& features) override;
+    // Builds the variant for these lights and needs unless it exists.
+    void buildVariant(const LitLights& lit, const DrawFeatures& features);
+
+    // Rebuilds every variant from the files (F5); all or none are replaced.
+    bool rebuild(std::string& error) override;
 
     int lightSlot = 0; // index of this program's flag in consumerUpdateFlags
 
-    // Variants built so far.
+    // Variants built so far, and how many were first needed by a draw.
     std::size_t variantCount() const { return variants.size(); }
+    std::size_t variantsBuiltByDraws() const { return builtByDraws; }
+
+protected:
+    Shader& uniformTarget() override;
 
 private:
-    struct Variant {
-        GLuint program = 0;
-        unsigned lightValuesSent = 0;  // lightValuesVersion last sent
-        unsigned frameSent = 0;        // frame whose per-frame part was sent
-    };
-
-    void followReload();
-    Variant& variantFor(unsigned key);
-    void bringUpToDate(Variant& variant);
-    void carryObjectUniforms(GLuint from, GLuint to);
-    void parkMaterialSamplers(int firstFreeUnit);
-    void uploadAllLightValues(const LightManager& manager);
-    void bindDepthMapsAndSwitches(const LightManager& manager);
+    Shader& variantFor(unsigned key);
+    void carryObjectUniforms(Shader& from, Shader& to);
 
     // The program's texts as read at construction; each variant adds its
     // definitions to them.
     std::string vertexText;
     std::string fragmentText;
-    std::unordered_map<unsigned, Variant> variants;
-    unsigned currentKey = 0;
-    unsigned litLightsKey = 0;
-    DrawFeatures lastFeatures;
-    // Counted from 1, so a new variant (0) is always behind.
-    unsigned lightValuesVersion = 1;
-    unsigned frame = 1;
-    const LightManager* frameLights = nullptr;
-    glm::mat4 viewProjection{1.0f};
-    glm::vec3 viewPosition{0.0f};
+    std::unordered_map<unsigned, std::unique_ptr<Shader>> variants;
+    Shader* current = nullptr;
+    LitLights litLights;
+    std::size_t builtByDraws = 0;
 };

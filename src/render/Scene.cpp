@@ -7,6 +7,7 @@
 #include "gl/PassProfiler.h"
 #include "lights/SLParticleSystem.h"
 #include "render/SceneOutputs.h"
+#include "shaders/UniformBlocks.h"
 #include "render/ShowScript.h"
 #include "scene/SceneObject.h"
 
@@ -16,12 +17,12 @@ namespace {
 const glm::vec2 verticalBlur{0.0f, 1.0f};
 const glm::vec2 horizontalBlur{1.0f, 0.0f};
 
-// Units of the combine pass's inputs.
+// Units of the passes' inputs, as their programs' samplers declare them.
+// Combine: lit image, hatched image, light shafts, contours, scene depth.
 constexpr int litImageUnit = 0;
-constexpr int hatchedImageUnit = 1;
-constexpr int volumetricUnit = 2;
-constexpr int contourUnit = 3;
-constexpr int sceneDepthUnit = 4;
+// Contour: scene depth, then normals.
+constexpr int contourDepthUnit = 0;
+constexpr int blurInputUnit = 0;
 
 // The window's size divided by divisor (rounded up), same samples.
 FrameFormat reduced(const FrameFormat& window, int divisor)
@@ -71,11 +72,11 @@ void selectSceneOutputs(const RenderTarget& target, const SceneOutputs& shown)
     glDrawBuffers(3, buffers);
 }
 
-void bindSampler(Shader& shader, const char* name, int unit, GLenum target, GLuint texture)
+// A pass's inputs on units first, first + 1, ... in one call; the programs
+// name the same units in their samplers' bindings.
+void bindTextures(int first, std::initializer_list<GLuint> textures)
 {
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    shader.setInt(name, unit);
-    glBindTexture(target, texture);
+    glBindTextures(static_cast<GLuint>(first), static_cast<GLsizei>(textures.size()), textures.begin());
 }
 
 } // namespace
@@ -114,8 +115,8 @@ void Scene::renderFrame(float frameTime, float brightness)
     stepAnimation(frameTime);
     // The dust drifts with the frame time, whether or not a step ran.
     updateDust(frameTime);
-    // The scene program takes the lights as the step left them.
-    scenePass.program->uploadLightUniforms(*lightManager, *camera);
+    // Every program takes the camera and the lights as the step left them.
+    prepareFrameUniforms();
 
     // Lit colour, hatched colour, normals and depth of everything visible.
     renderScenePass(hatchingModeFor(shownHatchingBlend()));
@@ -145,7 +146,7 @@ void Scene::advanceWithoutDrawing(float frameTime)
 {
     renderShadowPass();
     advanceShow(frameTime);
-    scenePass.program->uploadLightUniforms(*lightManager, *camera);
+    prepareFrameUniforms();
     // Every system alternates its buffers each frame, drawn or not.
     for (SpotLight& light : lightManager->spotLights)
         light.particles->swapBuffers();
@@ -193,6 +194,12 @@ void Scene::renderShadowPass()
     lightManager->renderShadowMaps(objects);
 }
 
+void Scene::prepareFrameUniforms()
+{
+    scenePass.program->prepareFrame(*lightManager);
+    frameUniforms.update(*camera, *lightManager);
+}
+
 void Scene::updateDust(float frameTime)
 {
     const PassScope timing(passNames::dust);
@@ -207,7 +214,7 @@ void Scene::renderScenePass(int hatchingMode)
     bindTarget(scenePass.target);
     const glm::mat4 identity(1.0f);
     for (auto& [name, object] : objects)
-        object->draw(lightManager->lightCount, *scenePass.program, camera->frustum.planes, identity, hatchingMode);
+        object->draw(textureUnit::firstMaterialMap, *scenePass.program, camera->frustum.planes, identity, hatchingMode);
 }
 
 void Scene::renderParticlePass()
@@ -226,7 +233,7 @@ void Scene::renderParticlePass()
 void Scene::renderVolumetricPass()
 {
     const PassScope timing(passNames::volumetric);
-    volumetricPass.lighting->prepare(*lightManager, *camera, scenePass.target.depthTexture);
+    volumetricPass.lighting->prepare(*lightManager, scenePass.target.depthTexture);
     volumetricPass.lighting->shader.setInt("resolutionDivisor", volumetricDivisor);
     bindOverwrittenTarget(volumetricPass.target);
     drawQuad();
@@ -237,12 +244,12 @@ void Scene::renderBlurPasses()
     const PassScope timing(passNames::blur);
     Shader& program = blurPass.program;
     program.use();
-    bindSampler(program, "u_texture", 0, GL_TEXTURE_2D, volumetricPass.target.colorTextures[0]);
+    bindTextures(blurInputUnit, {volumetricPass.target.colorTextures[0]});
     program.setVec2("dir", verticalBlur);
     bindOverwrittenTarget(blurPass.vertical);
     drawQuad();
 
-    bindSampler(program, "u_texture", 0, GL_TEXTURE_2D, blurPass.vertical.colorTextures[0]);
+    bindTextures(blurInputUnit, {blurPass.vertical.colorTextures[0]});
     program.setVec2("dir", horizontalBlur);
     bindOverwrittenTarget(blurPass.horizontal);
     drawQuad();
@@ -254,9 +261,7 @@ void Scene::renderContourPass()
     Shader& program = contourPass.program;
     const RenderTarget& scene = scenePass.target;
     program.use();
-    bindSampler(program, "depthInformation", 0, GL_TEXTURE_2D_MULTISAMPLE, scene.depthTexture);
-    bindSampler(program, "normalInformation", 1, GL_TEXTURE_2D_MULTISAMPLE,
-                scene.colorTextures[sceneAttachment::normals]);
+    bindTextures(contourDepthUnit, {scene.depthTexture, scene.colorTextures[sceneAttachment::normals]});
     program.setFloat("nearZ", camera->nearZ);
     program.setFloat("farZ", camera->farZ);
     program.setInt("MSCount", scene.samples);
@@ -270,14 +275,9 @@ void Scene::renderCombinePass()
     Shader& program = combinePass.program;
     const RenderTarget& scene = scenePass.target;
     program.use();
-    bindSampler(program, "normalTexRender", litImageUnit, GL_TEXTURE_2D_MULTISAMPLE,
-                scene.colorTextures[sceneAttachment::lit]);
-    bindSampler(program, "tamRender", hatchedImageUnit, GL_TEXTURE_2D_MULTISAMPLE,
-                scene.colorTextures[sceneAttachment::hatched]);
-    bindSampler(program, "volumetricLights", volumetricUnit, GL_TEXTURE_2D,
-                blurPass.horizontal.colorTextures[0]);
-    bindSampler(program, "sceneDepth", sceneDepthUnit, GL_TEXTURE_2D_MULTISAMPLE, scene.depthTexture);
-    bindSampler(program, "contourMask", contourUnit, GL_TEXTURE_2D, contourPass.target.colorTextures[0]);
+    bindTextures(litImageUnit, {scene.colorTextures[sceneAttachment::lit],
+                                scene.colorTextures[sceneAttachment::hatched], blurPass.horizontal.colorTextures[0],
+                                contourPass.target.colorTextures[0], scene.depthTexture});
     // Without a lit spot the shafts were not drawn this frame: what their
     // target holds is an old frame's.
     program.setInt("volumetricDivisor", anySpotLightLit() ? volumetricDivisor : 0);

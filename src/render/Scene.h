@@ -13,6 +13,7 @@
 #include "camera/Tween.h"
 #include "lights/LightManager.h"
 #include "render/BrightnessOverlay.h"
+#include "render/FrameUniforms.h"
 #include "render/MainShader.h"
 #include "render/RenderTarget.h"
 #include "render/VolumetricLighting.h"
@@ -60,6 +61,8 @@ public:
     TweenList tweens;
     float updateInterval = animationInterval;
     float updateAccumulator = 0.0f;
+    // The camera and lights every program reads, written once a frame.
+    FrameUniforms frameUniforms;
 
     // Each pass's program and target.
     struct ScenePass {
@@ -111,6 +114,7 @@ private:
     bool anySpotLightLit() const;
 
     void renderShadowPass();
+    void prepareFrameUniforms();
     void updateDust(float frameTime);
     void renderScenePass(int hatchingMode);
     void renderParticlePass();

@@ -1,6 +1,7 @@
 #include "shaders/Shader.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "gl/DebugLabels.h"
 #include "shaders/Placeholder.h"
 #include "shaders/ShaderReload.h"
+#include "shaders/SourceIncludes.h"
 
 const std::string shaderDirectory = "assets/shaders/";
 GLuint currentProgram = 0;
@@ -30,6 +32,18 @@ void callGlUseProgram(GLuint program)
 }
 
 UseProgramFunction useProgramFunction = callGlUseProgram;
+
+std::optional<std::string> readShaderFile(const std::string& name)
+{
+    std::ifstream file(shaderDirectory + name);
+    if (!file)
+        return std::nullopt;
+    std::stringstream text;
+    text << file.rdbuf();
+    if (file.bad())
+        return std::nullopt;
+    return text.str();
+}
 
 // Opens every file before reading any, so a missing file leaves all texts
 // empty; a failure is reported once for the whole program.
@@ -56,7 +70,62 @@ std::vector<std::string> readShaderFiles(const std::vector<std::string>& names)
     return texts;
 }
 
+template <typename T>
+UniformValue valueOf(UniformValue::Kind kind, std::uint8_t count, const T* data)
+{
+    static_assert(sizeof(T) == sizeof(std::uint32_t), "uniform words are 32 bits");
+    UniformValue value;
+    value.kind = kind;
+    value.count = count;
+    std::memcpy(value.words.data(), data, count * sizeof(T));
+    return value;
+}
+
+const std::string arraySuffix = "[0]";
+
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 } // namespace
+
+bool UniformValue::operator==(const UniformValue& other) const
+{
+    return kind == other.kind && count == other.count &&
+           std::equal(words.begin(), words.begin() + count, other.words.begin());
+}
+
+std::unordered_map<std::string, GLint> activeUniformLocations(GLuint program)
+{
+    std::unordered_map<std::string, GLint> locations;
+    GLint count = 0;
+    GLint longest = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    glGetProgramiv(program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+    std::string name(static_cast<std::size_t>(std::max(longest, 1)), '\0');
+    for (GLint i = 0; i < count; ++i) {
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, static_cast<GLuint>(i), longest, &length, &size, &type, name.data());
+        const std::string found = name.substr(0, static_cast<std::size_t>(length));
+        const GLint location = glGetUniformLocation(program, found.c_str());
+        if (location < 0)
+            continue;  // a member of a uniform block
+        if (!endsWith(found, arraySuffix)) {
+            locations[found] = location;
+            continue;
+        }
+        const std::string base = found.substr(0, found.size() - arraySuffix.size());
+        locations[base] = location;
+        for (GLint k = 0; k < size; ++k) {
+            const std::string element = base + "[" + std::to_string(k) + "]";
+            locations[element] = glGetUniformLocation(program, element.c_str());
+        }
+    }
+    return locations;
+}
 
 std::string programLabel(const std::vector<std::string>& sourceFiles)
 {
@@ -71,49 +140,90 @@ void setUseProgramFunction(UseProgramFunction function)
     useProgramFunction = function ? function : callGlUseProgram;
 }
 
-Shader::Shader(const Shader& other)
-    : programId(other.programId), sourceFiles(other.sourceFiles), capturesVaryings(other.capturesVaryings)
+Shader::Shader(bool rebuiltByReload)
+    : registered_(rebuiltByReload)
 {
-    registerShader(this);
+    if (registered_)
+        registerShader(this);
 }
 
-Shader& Shader::operator=(const Shader& other)
+Shader::Shader(Shader&& other) noexcept
+    : programId(other.programId), sourceFiles(std::move(other.sourceFiles)),
+      capturesVaryings(other.capturesVaryings), registered_(other.registered_),
+      locations_(std::move(other.locations_)), values_(std::move(other.values_))
 {
+    other.programId = 0;
+    if (registered_) {
+        unregisterShader(&other);
+        other.registered_ = false;
+        registerShader(this);
+    }
+}
+
+Shader& Shader::operator=(Shader&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    release();
+    if (registered_)
+        unregisterShader(this);
     programId = other.programId;
-    sourceFiles = other.sourceFiles;
+    sourceFiles = std::move(other.sourceFiles);
     capturesVaryings = other.capturesVaryings;
+    registered_ = other.registered_;
+    locations_ = std::move(other.locations_);
+    values_ = std::move(other.values_);
+    other.programId = 0;
+    if (registered_) {
+        unregisterShader(&other);
+        other.registered_ = false;
+        registerShader(this);
+    }
     return *this;
 }
 
 Shader::~Shader()
 {
-    unregisterShader(this);
+    release();
+    if (registered_)
+        unregisterShader(this);
 }
 
-Shader::Shader()
+void Shader::release()
 {
-    registerShader(this);
+    if (programId != 0 && glfwGetCurrentContext() != nullptr) {
+        if (currentProgram == programId)
+            currentProgram = 0;
+        glDeleteProgram(programId);
+    }
+    programId = 0;
+    locations_.clear();
+    values_.clear();
 }
 
 Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile)
-    : sourceFiles{vertexFile, fragmentFile}
+    : Shader(true)
 {
-    registerShader(this);
-    const std::vector<std::string> texts = readSources({vertexFile, fragmentFile});
+    sourceFiles = {vertexFile, fragmentFile};
+    const std::vector<std::string> texts = readSources(sourceFiles);
     linkVertexAndFragment(texts[0], texts[1]);
 }
 
 std::vector<std::string> Shader::readSources(const std::vector<std::string>& files)
 {
     std::vector<std::string> texts = readShaderFiles(files);
-    for (auto& text : texts)
+    for (auto& text : texts) {
+        const std::optional<std::string> missing = expandIncludes(text, readShaderFile);
+        if (missing)
+            std::cout << "SHADER FILE ERROR::COULD NOT READ FILE " << shaderDirectory << *missing << std::endl;
         fillLightCounts(text);
+    }
     return texts;
 }
 
 Shader Shader::fromSources(const std::string& vertexText, const std::string& fragmentText)
 {
-    Shader shader;
+    Shader shader(false);
     shader.linkVertexAndFragment(vertexText, fragmentText);
     return shader;
 }
@@ -132,16 +242,16 @@ void Shader::linkVertexAndFragment(const std::string& vertexText, const std::str
 
     glDeleteShader(vertex);
     glDeleteShader(fragment);
+    findUniformLocations();
 }
 
 Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile,
                const std::string& geometryFile, bool captureVaryings)
-    : sourceFiles{vertexFile, fragmentFile, geometryFile}, capturesVaryings(captureVaryings)
+    : Shader(true)
 {
-    registerShader(this);
-    std::vector<std::string> texts = readShaderFiles({vertexFile, fragmentFile, geometryFile});
-    for (auto& text : texts)
-        fillLightCounts(text);
+    sourceFiles = {vertexFile, fragmentFile, geometryFile};
+    capturesVaryings = captureVaryings;
+    const std::vector<std::string> texts = readSources(sourceFiles);
 
     GLuint vertex = compileStage(GL_VERTEX_SHADER, texts[0], "VERTEX");
     GLuint geometry = compileStage(GL_GEOMETRY_SHADER, texts[2], "GEOMETRY");
@@ -161,6 +271,7 @@ Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile,
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     glDeleteShader(geometry);
+    findUniformLocations();
 }
 
 GLuint Shader::compileStage(GLenum type, const std::string& source, const std::string& stage)
@@ -192,6 +303,96 @@ void Shader::checkCompileErrors(GLuint object, const std::string& stage)
     }
 }
 
+void Shader::findUniformLocations()
+{
+    GLint linked = 0;
+    glGetProgramiv(programId, GL_LINK_STATUS, &linked);
+    locations_ = linked ? activeUniformLocations(programId) : std::unordered_map<std::string, GLint>{};
+}
+
+void Shader::adoptProgram(GLuint program)
+{
+    std::unordered_map<std::string, UniformValue> byName;
+    for (const auto& [name, location] : locations_) {
+        const auto value = values_.find(location);
+        if (value != values_.end())
+            byName[name] = value->second;
+    }
+    release();
+    programId = program;
+    findUniformLocations();
+    for (const auto& [name, value] : byName) {
+        const GLint location = uniformLocation(name);
+        if (location < 0 || values_.count(location))
+            continue;
+        values_[location] = value;
+        send(location, value);
+    }
+}
+
+bool Shader::rebuild(std::string& error)
+{
+    const std::optional<GLuint> built = buildProgramFromFiles(sourceFiles, capturesVaryings, error);
+    if (!built)
+        return false;
+    adoptProgram(*built);
+    return true;
+}
+
+GLint Shader::uniformLocation(const std::string& name) const
+{
+    const Shader& target = const_cast<Shader*>(this)->uniformTarget();
+    if (&target != this)
+        return target.uniformLocation(name);
+    const auto found = locations_.find(name);
+    return found == locations_.end() ? -1 : found->second;
+}
+
+const UniformValue* Shader::keptValue(const std::string& name) const
+{
+    const Shader& target = const_cast<Shader*>(this)->uniformTarget();
+    if (&target != this)
+        return target.keptValue(name);
+    const auto value = values_.find(uniformLocation(name));
+    return value == values_.end() ? nullptr : &value->second;
+}
+
+bool Shader::keep(GLint location, const UniformValue& value)
+{
+    if (location < 0)
+        return false;
+    UniformValue& kept = values_[location];
+    if (kept == value)
+        return false;
+    kept = value;
+    return true;
+}
+
+// Sent to the program by name rather than through the current one: the
+// reload adopts programs that are not current.
+void Shader::send(GLint location, const UniformValue& value) const
+{
+    const auto* ints = reinterpret_cast<const GLint*>(value.words.data());
+    const auto* floats = reinterpret_cast<const GLfloat*>(value.words.data());
+    switch (value.kind) {
+    case UniformValue::Kind::ints:
+        if (value.count == 1) glProgramUniform1iv(programId, location, 1, ints);
+        else if (value.count == 2) glProgramUniform2iv(programId, location, 1, ints);
+        else if (value.count == 3) glProgramUniform3iv(programId, location, 1, ints);
+        else glProgramUniform4iv(programId, location, 1, ints);
+        break;
+    case UniformValue::Kind::floats:
+        if (value.count == 1) glProgramUniform1fv(programId, location, 1, floats);
+        else if (value.count == 2) glProgramUniform2fv(programId, location, 1, floats);
+        else if (value.count == 3) glProgramUniform3fv(programId, location, 1, floats);
+        else glProgramUniform4fv(programId, location, 1, floats);
+        break;
+    case UniformValue::Kind::mat3: glProgramUniformMatrix3fv(programId, location, 1, GL_FALSE, floats); break;
+    case UniformValue::Kind::mat4: glProgramUniformMatrix4fv(programId, location, 1, GL_FALSE, floats); break;
+    case UniformValue::Kind::none: break;
+    }
+}
+
 void Shader::use()
 {
     if (currentProgram == programId)
@@ -205,47 +406,79 @@ void Shader::useFor(const DrawFeatures&)
     use();
 }
 
-void Shader::setBool(const std::string& name, bool value) const
+void Shader::setBool(const std::string& name, bool value)
 {
-    glUniform1i(glGetUniformLocation(programId, name.c_str()), value ? 1 : 0);
+    setInt(name, value ? 1 : 0);
 }
 
-void Shader::setInt(const std::string& name, int value) const
+void Shader::setInt(const std::string& name, int value)
 {
-    glUniform1i(glGetUniformLocation(programId, name.c_str()), value);
+    if (Shader& target = uniformTarget(); &target != this)
+        return target.setInt(name, value);
+    const GLint location = uniformLocation(name);
+    if (keep(location, valueOf(UniformValue::Kind::ints, 1, &value)))
+        glUniform1i(location, value);
 }
 
-void Shader::setFloat(const std::string& name, float value) const
+void Shader::setFloat(const std::string& name, float value)
 {
-    glUniform1f(glGetUniformLocation(programId, name.c_str()), value);
+    if (Shader& target = uniformTarget(); &target != this)
+        return target.setFloat(name, value);
+    const GLint location = uniformLocation(name);
+    if (keep(location, valueOf(UniformValue::Kind::floats, 1, &value)))
+        glUniform1f(location, value);
 }
 
-void Shader::setVec2(const std::string& name, const glm::vec2& value) const
+void Shader::setVec2(const std::string& name, const glm::vec2& value)
 {
-    glUniform2fv(glGetUniformLocation(programId, name.c_str()), 1, glm::value_ptr(value));
+    if (Shader& target = uniformTarget(); &target != this)
+        return target.setVec2(name, value);
+    const GLint location = uniformLocation(name);
+    if (keep(location, valueOf(UniformValue::Kind::floats, 2, glm::value_ptr(value))))
+        glUniform2fv(location, 1, glm::value_ptr(value));
 }
 
-void Shader::setVec3(const std::string& name, const glm::vec3& value) const
+void Shader::setVec3(const std::string& name, const glm::vec3& value)
 {
-    glUniform3fv(glGetUniformLocation(programId, name.c_str()), 1, glm::value_ptr(value));
+    if (Shader& target = uniformTarget(); &target != this)
+        return target.setVec3(name, value);
+    const GLint location = uniformLocation(name);
+    if (keep(location, valueOf(UniformValue::Kind::floats, 3, glm::value_ptr(value))))
+        glUniform3fv(location, 1, glm::value_ptr(value));
 }
 
-void Shader::setVec4(const std::string& name, const glm::vec4& value) const
+void Shader::setVec4(const std::string& name, const glm::vec4& value)
 {
-    glUniform4fv(glGetUniformLocation(programId, name.c_str()), 1, glm::value_ptr(value));
+    if (Shader& target = uniformTarget(); &target != this)
+        return target.setVec4(name, value);
+    const GLint location = uniformLocation(name);
+    if (keep(location, valueOf(UniformValue::Kind::floats, 4, glm::value_ptr(value))))
+        glUniform4fv(location, 1, glm::value_ptr(value));
 }
 
-void Shader::setIVec4(const std::string& name, const glm::ivec4& value) const
+void Shader::setIVec4(const std::string& name, const glm::ivec4& value)
 {
-    glUniform4iv(glGetUniformLocation(programId, name.c_str()), 1, glm::value_ptr(value));
+    if (Shader& target = uniformTarget(); &target != this)
+        return target.setIVec4(name, value);
+    const GLint location = uniformLocation(name);
+    if (keep(location, valueOf(UniformValue::Kind::ints, 4, glm::value_ptr(value))))
+        glUniform4iv(location, 1, glm::value_ptr(value));
 }
 
-void Shader::setMat3(const std::string& name, const glm::mat3& value) const
+void Shader::setMat3(const std::string& name, const glm::mat3& value)
 {
-    glUniformMatrix3fv(glGetUniformLocation(programId, name.c_str()), 1, GL_FALSE, glm::value_ptr(value));
+    if (Shader& target = uniformTarget(); &target != this)
+        return target.setMat3(name, value);
+    const GLint location = uniformLocation(name);
+    if (keep(location, valueOf(UniformValue::Kind::mat3, 9, glm::value_ptr(value))))
+        glUniformMatrix3fv(location, 1, GL_FALSE, glm::value_ptr(value));
 }
 
-void Shader::setMat4(const std::string& name, const glm::mat4& value) const
+void Shader::setMat4(const std::string& name, const glm::mat4& value)
 {
-    glUniformMatrix4fv(glGetUniformLocation(programId, name.c_str()), 1, GL_FALSE, glm::value_ptr(value));
+    if (Shader& target = uniformTarget(); &target != this)
+        return target.setMat4(name, value);
+    const GLint location = uniformLocation(name);
+    if (keep(location, valueOf(UniformValue::Kind::mat4, 16, glm::value_ptr(value))))
+        glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
 }

@@ -1,10 +1,16 @@
 #pragma once
 // One linked GL program built from GLSL text files under "assets/shaders/",
-// with the light-count placeholders filled in. Errors are printed and the run
-// goes on with whatever program resulted. Copies name the same program; the
-// program is never deleted.
+// with the light-count placeholders filled in and shared files included.
+// Errors are printed and the run goes on with whatever program resulted.
+// Uniform locations are found once, at link; the values the code sets are
+// kept here, so a value already in force is not sent again and nothing is
+// ever read back from the driver. A Shader owns its program: it moves, it
+// does not copy.
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -37,6 +43,21 @@ struct DrawFeatures {
 // " + " (vertex, fragment, then geometry).
 std::string programLabel(const std::vector<std::string>& sourceFiles);
 
+// A uniform value as the setters keep it: its kind and its raw words.
+struct UniformValue {
+    enum class Kind : std::uint8_t { none, ints, floats, mat3, mat4 };
+    Kind kind = Kind::none;
+    std::uint8_t count = 0;  // components (ints, floats) or 9 / 16 (matrices)
+    std::array<std::uint32_t, 16> words{};
+
+    bool operator==(const UniformValue& other) const;
+    bool operator!=(const UniformValue& other) const { return !(*this == other); }
+};
+
+// The active uniforms outside blocks by name, each array element under its
+// own name ("a[0]", "a[1]") and the array's first one also as "a".
+std::unordered_map<std::string, GLint> activeUniformLocations(GLuint program);
+
 class Shader {
 public:
     Shader(const std::string& vertexFile, const std::string& fragmentFile);
@@ -44,15 +65,18 @@ public:
     // interleaved for transform feedback.
     Shader(const std::string& vertexFile, const std::string& fragmentFile,
            const std::string& geometryFile, bool captureVaryings);
-    // Every Shader alive is known to the shader reload (F5), copies too.
-    Shader(const Shader& other);
-    Shader& operator=(const Shader& other);
+    Shader(Shader&& other) noexcept;
+    Shader& operator=(Shader&& other) noexcept;
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
     virtual ~Shader();
 
-    // The texts of the named files under shaderDirectory with the light
-    // counts filled in; all empty (and one message) when one cannot be read.
+    // The texts of the named files under shaderDirectory with shared files
+    // included and the light counts filled in; all empty (and one message)
+    // when one cannot be read.
     static std::vector<std::string> readSources(const std::vector<std::string>& files);
     // A program from vertex and fragment texts as readSources gives them.
+    // It is not rebuilt by the shader reload: its maker does that.
     static Shader fromSources(const std::string& vertexText, const std::string& fragmentText);
 
     void use();
@@ -60,15 +84,29 @@ public:
     // program serves every draw.
     virtual void useFor(const DrawFeatures& features);
 
-    void setBool(const std::string& name, bool value) const;
-    void setInt(const std::string& name, int value) const;
-    void setFloat(const std::string& name, float value) const;
-    void setVec2(const std::string& name, const glm::vec2& value) const;
-    void setVec3(const std::string& name, const glm::vec3& value) const;
-    void setVec4(const std::string& name, const glm::vec4& value) const;
-    void setIVec4(const std::string& name, const glm::ivec4& value) const;
-    void setMat3(const std::string& name, const glm::mat3& value) const;
-    void setMat4(const std::string& name, const glm::mat4& value) const;
+    // The program must be current. A name the program lacks is ignored.
+    void setBool(const std::string& name, bool value);
+    void setInt(const std::string& name, int value);
+    void setFloat(const std::string& name, float value);
+    void setVec2(const std::string& name, const glm::vec2& value);
+    void setVec3(const std::string& name, const glm::vec3& value);
+    void setVec4(const std::string& name, const glm::vec4& value);
+    void setIVec4(const std::string& name, const glm::ivec4& value);
+    void setMat3(const std::string& name, const glm::mat3& value);
+    void setMat4(const std::string& name, const glm::mat4& value);
+
+    // Where the program keeps a uniform, as found at link; -1 when it has
+    // none of that name.
+    GLint uniformLocation(const std::string& name) const;
+    // The value last set through this object, if any.
+    const UniformValue* keptValue(const std::string& name) const;
+
+    // Takes program (already linked) in place of the current one, which is
+    // deleted, and sends it every value set so far.
+    void adoptProgram(GLuint program);
+    // Builds the program again from its files (F5); false, with the reason
+    // in error, when they fail: the program in force stays.
+    virtual bool rebuild(std::string& error);
 
     GLuint programId = 0;
     // Bare file names, vertex, fragment and (when there is one) geometry.
@@ -76,11 +114,25 @@ public:
     bool capturesVaryings = false;
 
 protected:
-    // No program yet: a derived class builds its own.
-    Shader();
+    // No program yet: a derived class builds its own. Rebuilt by the reload
+    // when rebuiltByReload.
+    explicit Shader(bool rebuiltByReload);
+    // Deletes the program, forgets the locations and values.
+    void release();
+    // The program whose uniforms the setters set: this one, or the one a
+    // program built in variants has current.
+    virtual Shader& uniformTarget() { return *this; }
 
 private:
     void linkVertexAndFragment(const std::string& vertexText, const std::string& fragmentText);
     void checkCompileErrors(GLuint object, const std::string& stage);
     GLuint compileStage(GLenum type, const std::string& source, const std::string& stage);
+    void findUniformLocations();
+    // Keeps value for location; false when it is already in force.
+    bool keep(GLint location, const UniformValue& value);
+    void send(GLint location, const UniformValue& value) const;
+
+    bool registered_ = false;
+    std::unordered_map<std::string, GLint> locations_;
+    std::unordered_map<GLint, UniformValue> values_;
 };

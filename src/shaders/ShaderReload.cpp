@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <map>
-#include <optional>
 #include <sstream>
 
 #include "gl/DebugLabels.h"
-#include "gl/Gl.h"
 #include "shaders/Placeholder.h"
 #include "shaders/Shader.h"
+#include "shaders/SourceIncludes.h"
 
 namespace {
 
@@ -20,7 +18,7 @@ std::vector<Shader*>& liveShaders()
     return shaders;
 }
 
-std::optional<std::string> readSource(const std::string& path)
+std::optional<std::string> readFile(const std::string& path)
 {
     std::ifstream file(path);
     if (!file)
@@ -29,9 +27,12 @@ std::optional<std::string> readSource(const std::string& path)
     text << file.rdbuf();
     if (file.bad())
         return std::nullopt;
-    std::string source = text.str();
-    fillLightCounts(source);
-    return source;
+    return text.str();
+}
+
+std::optional<std::string> readShaderSource(const std::string& name)
+{
+    return readFile(shaderDirectory + name);
 }
 
 std::string infoLog(GLuint object, bool isProgram)
@@ -54,22 +55,31 @@ std::string infoLog(GLuint object, bool isProgram)
 
 const GLenum stageTypes[] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER, GL_GEOMETRY_SHADER};
 
-// The new program, or nothing with the reason (naming the file) in error.
-std::optional<GLuint> buildProgram(const Shader& shader, std::string& error)
+} // namespace
+
+std::optional<GLuint> buildProgramFromFiles(const std::vector<std::string>& sourceFiles, bool capturesVaryings,
+                                            std::string& error, const std::string& definitions)
 {
     std::vector<GLuint> stages;
     auto deleteStages = [&stages] {
         for (GLuint stage : stages)
             glDeleteShader(stage);
     };
-    for (std::size_t i = 0; i < shader.sourceFiles.size(); ++i) {
-        const std::string path = shaderDirectory + shader.sourceFiles[i];
-        const auto source = readSource(path);
+    for (std::size_t i = 0; i < sourceFiles.size() && i < std::size(stageTypes); ++i) {
+        const std::string path = shaderDirectory + sourceFiles[i];
+        std::optional<std::string> source = readFile(path);
         if (!source) {
             error = path + ": cannot be read";
             deleteStages();
             return std::nullopt;
         }
+        if (const auto missing = expandIncludes(*source, readShaderSource)) {
+            error = path + ": its include " + shaderDirectory + *missing + " cannot be read";
+            deleteStages();
+            return std::nullopt;
+        }
+        fillLightCounts(*source);
+        insertDefinitions(*source, definitions);
         const GLuint stage = glCreateShader(stageTypes[i]);
         const char* text = source->c_str();
         glShaderSource(stage, 1, &text, nullptr);
@@ -86,7 +96,7 @@ std::optional<GLuint> buildProgram(const Shader& shader, std::string& error)
     const GLuint program = glCreateProgram();
     for (GLuint stage : stages)
         glAttachShader(program, stage);
-    if (shader.capturesVaryings)
+    if (capturesVaryings)
         glTransformFeedbackVaryings(program, 4, feedbackVaryings, GL_INTERLEAVED_ATTRIBS);
     glLinkProgram(program);
     deleteStages();
@@ -94,123 +104,15 @@ std::optional<GLuint> buildProgram(const Shader& shader, std::string& error)
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
         std::string files;
-        for (const std::string& name : shader.sourceFiles)
+        for (const std::string& name : sourceFiles)
             files += (files.empty() ? "" : " + ") + shaderDirectory + name;
         error = files + ": " + infoLog(program, true);
         glDeleteProgram(program);
         return std::nullopt;
     }
-    labelObject(GL_PROGRAM, program, programLabel(shader.sourceFiles));
+    labelObject(GL_PROGRAM, program, programLabel(sourceFiles));
     return program;
 }
-
-struct UniformInfo {
-    GLenum type;
-    GLint size;
-};
-
-// Active uniforms outside blocks by name ("name[0]" for arrays).
-std::map<std::string, UniformInfo> activeUniforms(GLuint program)
-{
-    std::map<std::string, UniformInfo> uniforms;
-    GLint count = 0, longest = 0;
-    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
-    glGetProgramiv(program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
-    std::string name(static_cast<std::size_t>(std::max(longest, 1)), '\0');
-    for (GLint i = 0; i < count; ++i) {
-        GLsizei length = 0;
-        UniformInfo info{};
-        glGetActiveUniform(program, static_cast<GLuint>(i), longest, &length, &info.size, &info.type, name.data());
-        uniforms[name.substr(0, static_cast<std::size_t>(length))] = info;
-    }
-    return uniforms;
-}
-
-enum class ValueKind { floats, ints, unsupported };
-
-struct ValueShape {
-    ValueKind kind;
-    int components;
-};
-
-ValueShape shapeOf(GLenum type)
-{
-    switch (type) {
-    case GL_FLOAT: return {ValueKind::floats, 1};
-    case GL_FLOAT_VEC2: return {ValueKind::floats, 2};
-    case GL_FLOAT_VEC3: return {ValueKind::floats, 3};
-    case GL_FLOAT_VEC4: return {ValueKind::floats, 4};
-    case GL_FLOAT_MAT3: return {ValueKind::floats, 9};
-    case GL_FLOAT_MAT4: return {ValueKind::floats, 16};
-    case GL_INT: case GL_BOOL: return {ValueKind::ints, 1};
-    case GL_INT_VEC2: case GL_BOOL_VEC2: return {ValueKind::ints, 2};
-    case GL_INT_VEC3: case GL_BOOL_VEC3: return {ValueKind::ints, 3};
-    case GL_INT_VEC4: case GL_BOOL_VEC4: return {ValueKind::ints, 4};
-    case GL_SAMPLER_2D: case GL_SAMPLER_3D: case GL_SAMPLER_CUBE: case GL_SAMPLER_2D_SHADOW:
-    case GL_SAMPLER_CUBE_SHADOW: case GL_SAMPLER_2D_ARRAY: case GL_SAMPLER_2D_ARRAY_SHADOW:
-    case GL_SAMPLER_2D_MULTISAMPLE: case GL_SAMPLER_2D_MULTISAMPLE_ARRAY:
-        return {ValueKind::ints, 1};
-    default: return {ValueKind::unsupported, 0};
-    }
-}
-
-void copyValue(GLuint from, GLuint to, const std::string& name, const ValueShape& shape)
-{
-    const GLint source = glGetUniformLocation(from, name.c_str());
-    const GLint target = glGetUniformLocation(to, name.c_str());
-    if (source < 0 || target < 0)
-        return;
-    if (shape.kind == ValueKind::floats) {
-        float values[16] = {};
-        glGetUniformfv(from, source, values);
-        switch (shape.components) {
-        case 1: glProgramUniform1fv(to, target, 1, values); break;
-        case 2: glProgramUniform2fv(to, target, 1, values); break;
-        case 3: glProgramUniform3fv(to, target, 1, values); break;
-        case 4: glProgramUniform4fv(to, target, 1, values); break;
-        case 9: glProgramUniformMatrix3fv(to, target, 1, GL_FALSE, values); break;
-        case 16: glProgramUniformMatrix4fv(to, target, 1, GL_FALSE, values); break;
-        default: break;
-        }
-        return;
-    }
-    GLint values[4] = {};
-    glGetUniformiv(from, source, values);
-    switch (shape.components) {
-    case 1: glProgramUniform1iv(to, target, 1, values); break;
-    case 2: glProgramUniform2iv(to, target, 1, values); break;
-    case 3: glProgramUniform3iv(to, target, 1, values); break;
-    case 4: glProgramUniform4iv(to, target, 1, values); break;
-    default: break;
-    }
-}
-
-} // namespace
-
-void copyUniforms(GLuint from, GLuint to)
-{
-    const auto targets = activeUniforms(to);
-    const std::string arraySuffix = "[0]";
-    for (const auto& [name, info] : activeUniforms(from)) {
-        const auto match = targets.find(name);
-        if (match == targets.end() || match->second.type != info.type)
-            continue;
-        const ValueShape shape = shapeOf(info.type);
-        if (shape.kind == ValueKind::unsupported)
-            continue;
-        const bool isArray = name.size() > arraySuffix.size() &&
-                             name.compare(name.size() - arraySuffix.size(), arraySuffix.size(), arraySuffix) == 0;
-        if (!isArray) {
-            copyValue(from, to, name, shape);
-            continue;
-        }
-        const std::string base = name.substr(0, name.size() - arraySuffix.size());
-        const GLint elements = std::min(info.size, match->second.size);
-        for (GLint k = 0; k < elements; ++k)
-            copyValue(from, to, base + "[" + std::to_string(k) + "]", shape);
-    }
-}
-
 
 void registerShader(Shader* shader)
 {
@@ -226,36 +128,15 @@ void unregisterShader(Shader* shader)
 ShaderReloadResult reloadAllShaders()
 {
     ShaderReloadResult result;
-    // Copies name the same program: each program is rebuilt once and every
-    // Shader naming it takes the new one.
-    std::map<GLuint, GLuint> replaced;
-    std::vector<GLuint> failed;
     for (Shader* shader : std::vector<Shader*>(liveShaders())) {
-        const GLuint old = shader->programId;
-        if (replaced.count(old) || std::count(failed.begin(), failed.end(), old))
-            continue;
         std::string error;
-        const auto built = buildProgram(*shader, error);
-        if (!built) {
-            failed.push_back(old);
-            ++result.kept;
-            result.errors.push_back(error);
-            std::cout << error << std::endl;
+        if (shader->rebuild(error)) {
+            ++result.rebuilt;
             continue;
         }
-        copyUniforms(old, *built);
-        replaced[old] = *built;
-        ++result.rebuilt;
-    }
-    for (Shader* shader : liveShaders()) {
-        const auto entry = replaced.find(shader->programId);
-        if (entry != replaced.end())
-            shader->programId = entry->second;
-    }
-    for (const auto& [old, built] : replaced) {
-        if (currentProgram == old)
-            currentProgram = 0; // the next use() binds the new one
-        glDeleteProgram(old);
+        ++result.kept;
+        result.errors.push_back(error);
+        std::cout << error << std::endl;
     }
     std::cout << "Shaders reloaded: " << result.rebuilt << " programs rebuilt, " << result.kept
               << " kept as they were" << std::endl;
