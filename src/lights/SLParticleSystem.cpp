@@ -165,6 +165,26 @@ void SLParticleSystem::update(float deltaTime)
     glDisable(GL_RASTERIZER_DISCARD);
 }
 
+void SLParticleSystem::warmUpdateProgram()
+{
+    updateShader->use();
+    glEnable(GL_RASTERIZER_DISCARD);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[readIndex]);
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[writeIndex]);
+    for (GLuint attribute = TypeAttribute; attribute <= AgeAttribute; ++attribute)
+        glEnableVertexAttribArray(attribute);
+    pointAtParticleRecord();
+    glBeginTransformFeedback(GL_POINTS);
+    glDrawArrays(GL_POINTS, 0, 1);
+    glEndTransformFeedback();
+    for (GLuint attribute = TypeAttribute; attribute <= AgeAttribute; ++attribute)
+        glDisableVertexAttribArray(attribute);
+    glBindVertexArray(0);
+    glDisable(GL_RASTERIZER_DISCARD);
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+}
+
 void SLParticleSystem::render(const glm::mat4& viewProjection, const glm::vec2& viewportSize)
 {
     renderShader->use();

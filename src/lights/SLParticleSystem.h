@@ -49,6 +49,10 @@ public:
 
     // The buffer just written becomes the one read by the next update.
     void swapBuffers();
+    // Runs the update program once into the buffer the next update
+    // overwrites, whose count that update also replaces: the program's
+    // first run costs load time, not a frame, and the dust is unchanged.
+    void warmUpdateProgram();
 
     // Back to the state initialise left: only the launcher, warming up
     // again, the cone as it was given. Replaying the show starts here.

@@ -137,7 +137,7 @@ void MainShader::useFor(const DrawFeatures& features)
     const unsigned key = litLightsKeyOf(litLights) | featuresKeyOf(features);
     const std::size_t before = variants.size();
     Shader& variant = variantFor(key);
-    if (variants.size() != before) {
+    if (variants.size() != before && !warmingUp) {
         ++builtByDraws;
         std::cout << "Scene program variant built during a frame (lit spot lights " << litLights.spot
                   << ", point lights " << litLights.point << ", pencil " << features.pencil << ")" << std::endl;

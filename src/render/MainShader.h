@@ -49,6 +49,9 @@ public:
     // Rebuilds every variant from the files (F5); all or none are replaced.
     bool rebuild(std::string& error) override;
 
+    // While set, variants built by draws are expected (a warm-up) and not
+    // reported.
+    bool warmingUp = false;
     int lightSlot = 0; // index of this program's flag in consumerUpdateFlags
 
     // Variants built so far, and how many were first needed by a draw.

@@ -8,6 +8,7 @@
 #include "lights/SLParticleSystem.h"
 #include "render/SceneOutputs.h"
 #include "shaders/UniformBlocks.h"
+#include "render/ShowReplay.h"
 #include "render/ShowScript.h"
 #include "scene/SceneObject.h"
 
@@ -140,6 +141,69 @@ void Scene::renderFrame(float frameTime, float brightness)
     // Only while the viewer has raised the brightness.
     if (brightness >= overlayThreshold)
         renderBrightnessPass(brightness);
+}
+
+namespace {
+
+// Planes no sphere lies outside of: every mesh is drawn.
+FrustumPlanes planesAroundEverything()
+{
+    FrustumPlanes planes{};
+    for (FrustumPlane& plane : planes) {
+        plane.normal = glm::vec3(0.0f);
+        plane.d = 1.0f;
+    }
+    return planes;
+}
+
+} // namespace
+
+void Scene::warmPrograms(const std::vector<ScenePassState>& states)
+{
+    // The shadow maps of the lights as they are, whole: what the first
+    // frame would draw anyway.
+    for (SpotLight& light : lightManager->spotLights)
+        light.shadowDirty = true;
+    for (PointLight& light : lightManager->pointLights)
+        light.shadowDirty = true;
+    renderShadowPass();
+
+    // Every other draw touches one pixel, which the next frame draws over.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+
+    const FrustumPlanes everything = planesAroundEverything();
+    const glm::mat4 identity(1.0f);
+    MainShader& program = *scenePass.program;
+    program.prepareFrame(*lightManager);
+    frameUniforms.update(*camera, *lightManager);
+    program.warmingUp = true;
+    for (const ScenePassState& state : states) {
+        program.setLitLights(state.lit);
+        selectSceneOutputs(scenePass.target, state.outputs);
+        bindTarget(scenePass.target);
+        for (auto& [name, object] : objects)
+            object->draw(textureUnit::firstMaterialMap, program, everything, identity, state.hatchingMode);
+    }
+    program.warmingUp = false;
+    program.prepareFrame(*lightManager);
+
+    const glm::mat4 viewProjection = camera->projection * camera->view;
+    for (SpotLight& light : lightManager->spotLights) {
+        light.particles->warmUpdateProgram();
+        light.particles->render(viewProjection, glm::vec2(scenePass.target.width, scenePass.target.height));
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    renderVolumetricPass();
+    renderBlurPasses();
+    renderContourPass();
+    renderCombinePass();
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    renderBrightnessPass(1.0f);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void Scene::advanceWithoutDrawing(float frameTime)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "camera/Timeline.h"
 #include "camera/Tween.h"
@@ -21,6 +22,7 @@
 
 class Camera;
 class SceneObject;
+struct ScenePassState;
 
 // Shortest time between two animation steps.
 constexpr float animationInterval = 1.0f / 60.0f;
@@ -50,6 +52,17 @@ public:
     // time has gathered, and the dust. No shadow maps, no uniforms: a
     // replay leaves them to the next frame.
     void advanceShow(float step);
+
+    // One animation step of timeStep seconds: timeline, tweens, lights.
+    void animate(float timeStep);
+
+    // Builds and runs once, off-screen (into a single pixel), every program
+    // the frame can draw with, with the state it will be drawn with: the
+    // scene program for each of these states, the shadow, dust, light-shaft,
+    // contour, combine and brightness programs. A driver compiles a
+    // program's code at its first draw; done here, no frame of the show
+    // waits for it. Leaves the show as it was.
+    void warmPrograms(const std::vector<ScenePassState>& states);
 
     // Appends a scripted event, delay seconds after the previous one fires.
     void addEvent(float delay, std::function<void()> action);
@@ -110,7 +123,6 @@ public:
 private:
     // One animation step once enough time has gathered.
     void stepAnimation(float frameTime);
-    void animate(float timeStep);
     bool anySpotLightLit() const;
 
     void renderShadowPass();

@@ -6,6 +6,7 @@
 
 #include "content/ModelReadAhead.h"
 #include "render/Scene.h"
+#include "render/ShowReplay.h"
 #include "scene/SceneObjectGeometry.h"
 
 const char* const dojoModelPath = "models/scene/ombral_scene_start.dae";
@@ -68,12 +69,21 @@ void placeDojo(Scene& scene, std::shared_ptr<Model> dojo)
     scene.objects["first_room"] = std::make_shared<SceneObjectGeometry>(models.at("dojo_model"), upright);
 }
 
+// Every program the show draws with, built and run once now, so that no
+// frame waits for one: above all the scene program's variants, one for
+// each mix of lit lights and pencil that the script reaches.
+void warmShowPrograms(Scene& scene)
+{
+    scene.warmPrograms(ShowReplay(scene).scenePassStatesOfShow(scene));
+}
+
 } // namespace
 
 std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window)
 {
     std::unique_ptr<Scene> scene = litScene(camera, window);
     placeDojo(*scene, std::make_shared<Model>(dojoModelPath));
+    warmShowPrograms(*scene);
     return scene;
 }
 
@@ -81,5 +91,6 @@ std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window, Mod
 {
     std::unique_ptr<Scene> scene = litScene(camera, window);
     placeDojo(*scene, std::make_shared<Model>(dojo.take()));
+    warmShowPrograms(*scene);
     return scene;
 }

@@ -3,11 +3,18 @@
 #include <cmath>
 #include <memory>
 
+#include <algorithm>
+
 #include "camera/Camera.h"
+#include "camera/CameraPath.h"
+#include "content/HatchingMode.h"
 #include "render/Scene.h"
 #include "render/ShowScript.h"
 
 namespace {
+
+// The script's last events may follow the camera path's end by a little.
+constexpr double scriptTail = 10.0;
 
 // Sums of steps are this close to the target at worst: a remainder below it
 // is no step (the capture tool lands on its frame times the same way).
@@ -83,4 +90,25 @@ void ShowReplay::replayTo(Scene& scene, Camera& camera, double showTime) const
         camera.pitch = freePitch;
         camera.update(0.0f);
     }
+}
+
+std::vector<ScenePassState> ShowReplay::scenePassStatesOfShow(Scene& scene) const
+{
+    restoreStart(scene, *scene.camera);
+    std::vector<ScenePassState> states;
+    auto note = [&states, &scene] {
+        const ScenePassState state{litLightsOf(*scene.lightManager), hatchingModeFor(scene.shownHatchingBlend()),
+                                   sceneOutputsShown(scene.shownHatchingBlend(), scene.shownContourBlend())};
+        if (std::find(states.begin(), states.end(), state) == states.end())
+            states.push_back(state);
+    };
+    note();
+    const double showLength = static_cast<double>(CameraPath().points().back().time) + scriptTail;
+    const long steps = static_cast<long>(std::ceil(showLength / animationInterval));
+    for (long i = 0; i < steps; ++i) {
+        scene.animate(animationInterval);
+        note();
+    }
+    restoreStart(scene, *scene.camera);
+    return states;
 }

@@ -10,8 +10,23 @@
 #include "lights/PointLight.h"
 #include "lights/SpotLight.h"
 
+#include "render/MainShader.h"
+#include "render/SceneOutputs.h"
+
 class Camera;
 class Scene;
+
+// What the scene pass's programs depend on in a frame: the lit lights, the
+// hatching mode and the outputs written.
+struct ScenePassState {
+    LitLights lit;
+    int hatchingMode = 0;
+    SceneOutputs outputs;
+    bool operator==(const ScenePassState& other) const
+    {
+        return lit == other.lit && hatchingMode == other.hatchingMode && outputs == other.outputs;
+    }
+};
 
 class ShowReplay {
 public:
@@ -24,6 +39,12 @@ public:
     // Shadow maps and light uniforms follow at the next frame. A camera in
     // free flight keeps its pose; its path moves on all the same.
     void replayTo(Scene& scene, Camera& camera, double showTime) const;
+
+    // Every scene pass state the show reaches from the start to its end, in
+    // the order first reached, by playing the script alone (lights,
+    // timeline, tweens) in animation steps; the scene is put back to the
+    // start afterwards. Its viewer blend overrides count as they are set.
+    std::vector<ScenePassState> scenePassStatesOfShow(Scene& scene) const;
 
 private:
     void restoreStart(Scene& scene, Camera& camera) const;
