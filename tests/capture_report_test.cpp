@@ -99,6 +99,59 @@ TEST(PassTimingTable, FormatsATitledTableWithOneLinePerRow)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 4); // title, header, 4 rows
 }
 
+TEST(PassTimingTable, EachRowHasThe95thAnd99thPercentileOfItsFrames)
+{
+    PassTimingTable table;
+    // Twenty frames: the scene 1..20 ms (the last frame a hitch), contours
+    // in two frames only, the wall clock 10 ms above the scene.
+    for (int frame = 1; frame <= 20; ++frame) {
+        FrameTimes times{{{"scene", double(frame)}}, {}, frame + 10.0};
+        if (frame <= 2)
+            times.gpu["contour"] = 4.0 * frame;
+        table.addFrame(times);
+    }
+    const std::vector<PassTimingRow> rows = table.rows();
+    const struct {
+        const char* name;
+        double median, p95, p99, max;
+    } expected[] = {
+        // Positions 9.5, 18.05 and 18.81 of the sorted twenty.
+        {"scene", 10.5, 19.05, 19.81, 20.0},
+        // Over the two frames it ran in: positions 0.5, 0.95 and 0.99.
+        {"contour", 6.0, 7.8, 7.96, 8.0},
+        {"frame", 20.5, 29.05, 29.81, 30.0},
+    };
+    for (const auto& want : expected) {
+        const PassTimingRow* row = findRow(rows, want.name);
+        ASSERT_NE(row, nullptr) << want.name;
+        EXPECT_NEAR(row->median, want.median, 1e-9) << want.name;
+        EXPECT_NEAR(row->p95, want.p95, 1e-9) << want.name;
+        EXPECT_NEAR(row->p99, want.p99, 1e-9) << want.name;
+        EXPECT_DOUBLE_EQ(row->max, want.max) << want.name;
+    }
+}
+
+TEST(PassTimingTable, FormatsThePercentilesAsATitledTableWithTheSameRows)
+{
+    PassTimingTable table;
+    for (int frame = 1; frame <= 20; ++frame)
+        table.addFrame({{{"scene", double(frame)}}, {{"update", 0.5}}, frame + 10.0});
+    const std::string header = "pass         clock  frames    p50 ms    p95 ms    p99 ms    max ms\n";
+    const std::string text = table.formatPercentiles("Spread:");
+    EXPECT_EQ(text.rfind("Spread:\n" + header, 0), 0u) << text;
+    EXPECT_NE(text.find("\nscene        GPU        20    10.500    19.050    19.810    20.000\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nall passes   GPU        20    10.500    19.050    19.810    20.000\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nupdate       CPU        20     0.500     0.500     0.500     0.500\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nframe        wall       20    20.500    29.050    29.810    30.000\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 4); // title, header, 4 rows
+    EXPECT_EQ(PassTimingTable().formatPercentiles("Spread:"), "Spread:\n" + header)
+        << "an empty table has the header and no rows";
+}
+
 TEST(PassTimingTable, EmptyTableHasNoRows)
 {
     EXPECT_TRUE(PassTimingTable().rows().empty());

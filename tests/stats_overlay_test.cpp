@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -29,6 +30,18 @@ constexpr unsigned char textBrightness = 200;
 // results to arrive.
 constexpr int shownFrames = 6;
 constexpr float frameSeconds = 0.02f;
+// Frame lengths that keep the graph's scale at the 30 fps budget (33.3 ms)
+// and one that lifts it to the 15 fps budget.
+constexpr float hitchSeconds = 0.033f;
+constexpr float scaleRaisingSeconds = 0.05f;
+// The graph's line is orange and its budget marks green; a mark spans the
+// plot's width, most of the graph's 120 pixels.
+constexpr int markPixels = 100;
+// A frame long enough for a four-digit scale top, the widest label the
+// graph has in practice; the overlay stays left of this column even so
+// (the viewer's smallest window is 320 pixels wide).
+constexpr float stallSeconds = 1.5f;
+constexpr int overlayRightLimit = 200;
 
 using Pixels = std::vector<unsigned char>;
 
@@ -173,15 +186,55 @@ protected:
 
     // Frames of the demo with the overlay finishing each; the last frame's
     // pixels and the state it left.
-    std::pair<Pixels, GlState> runFrames(StatsOverlay& overlay, int frames)
+    std::pair<Pixels, GlState> runFrames(StatsOverlay& overlay, int frames, float seconds = frameSeconds)
     {
         GlState state{};
         for (int frame = 0; frame < frames; ++frame) {
             drawDemoFrame();
             state = GlState::read();
-            overlay.finishFrame(frameSeconds, {40.0, true});
+            overlay.finishFrame(seconds, {40.0, true});
         }
         return {readFrame(), state};
+    }
+
+    // The graph's line: orange, full or (where its antialiased edge falls
+    // between two rows) about half over the plot's blue.
+    static bool graphLine(const unsigned char* pixel)
+    {
+        return pixel[0] >= 120 && pixel[0] >= pixel[2] + 80 && pixel[1] >= pixel[2];
+    }
+    static bool budgetMark(const unsigned char* pixel)
+    {
+        return pixel[1] >= pixel[0] + 50 && pixel[1] >= pixel[2] + 50;
+    }
+
+    // Rows (window y from the top) of the overlay's quadrant and how many
+    // pixels of each the predicate accepts.
+    template <typename Predicate>
+    static std::map<int, int> rowsOf(const Pixels& pixels, Predicate accepts)
+    {
+        std::map<int, int> rows;
+        for (int y = 0; y < farQuadrantStart; ++y)
+            for (int x = 0; x < farQuadrantStart; ++x)
+                if (accepts(at(pixels, x, y)))
+                    ++rows[y];
+        return rows;
+    }
+    static int pixelCount(const std::map<int, int>& rows)
+    {
+        int count = 0;
+        for (const auto& row : rows)
+            count += row.second;
+        return count;
+    }
+    // The rows a budget mark crosses the graph in, top first.
+    static std::vector<int> markRows(const Pixels& pixels)
+    {
+        std::vector<int> rows;
+        for (const auto& [y, count] : rowsOf(pixels, budgetMark))
+            if (count >= markPixels)
+                rows.push_back(y);
+        return rows;
     }
 
     std::unique_ptr<ColourTarget> target;
@@ -244,6 +297,56 @@ TEST_F(OverlayOverFrame, ShownItWritesTextInTheTopLeftCornerAndRestoresTheState)
     ASSERT_EQ(passes.size(), 1u);
     EXPECT_EQ(passes[0].name, passNames::combine);
     EXPECT_GT(passes[0].milliseconds, 0.0);
+}
+
+TEST_F(OverlayOverFrame, ShownItGraphsTheLastFrameLengthsAgainstMarkedBudgets)
+{
+    drawDemoFrame();
+    const Pixels without = readFrame();
+    ASSERT_EQ(pixelCount(rowsOf(without, graphLine)), 0) << "the frame alone has the graph's colour";
+    ASSERT_TRUE(markRows(without).empty()) << "the frame alone has the budget marks' colour";
+
+    StatsOverlay overlay(sharedGlWindow());
+    {
+        StdoutCapture output;
+        overlay.toggle();
+    }
+    // Steady 20 ms frames: a flat line under a 33.3 ms top, the 60 fps mark
+    // (16.7 ms) just below it.
+    const Pixels steady = runFrames(overlay, shownFrames).first;
+    const std::map<int, int> steadyLine = rowsOf(steady, graphLine);
+    EXPECT_GE(pixelCount(steadyLine), markPixels) << "no graph line";
+    ASSERT_FALSE(steadyLine.empty());
+    const std::vector<int> steadyMarks = markRows(steady);
+    ASSERT_EQ(steadyMarks.size(), 1u) << "only the 60 fps budget lies below a 33.3 ms top";
+    EXPECT_GT(steadyMarks[0], steadyLine.begin()->first) << "the 16.7 ms mark is drawn above the 20 ms frames";
+    EXPECT_LE(steadyMarks[0], steadyLine.rbegin()->first + 3) << "the mark is far below the 20 ms frames";
+
+    // A 33 ms hitch keeps the scale and rises towards the graph's top.
+    runFrames(overlay, 1, hitchSeconds);
+    const Pixels hitch = runFrames(overlay, 1).first;
+    const std::map<int, int> hitchLine = rowsOf(hitch, graphLine);
+    ASSERT_FALSE(hitchLine.empty());
+    EXPECT_LE(hitchLine.begin()->first, steadyLine.begin()->first - 4) << "the hitch does not rise above the steady line";
+    EXPECT_EQ(markRows(hitch), steadyMarks) << "the scale moved though no frame passed its top";
+
+    // A 50 ms frame lifts the top to 66.7 ms: both budgets are marked, the
+    // 60 fps one lower than before.
+    const Pixels raised = runFrames(overlay, 1, scaleRaisingSeconds).first;
+    const std::vector<int> raisedMarks = markRows(raised);
+    ASSERT_EQ(raisedMarks.size(), 2u) << "the 30 and 60 fps budgets below a 66.7 ms top";
+    EXPECT_GT(raisedMarks[1], steadyMarks[0]) << "the 60 fps mark did not move down on the larger scale";
+
+    const std::vector<float> graph = overlay.stats().graphMilliseconds();
+    ASSERT_EQ(graph.size(), static_cast<std::size_t>(shownFrames + 3));
+    EXPECT_FLOAT_EQ(graph.back(), 1000.0f * scaleRaisingSeconds);
+    EXPECT_EQ(changedPixels(without, raised, farQuadrantStart, farQuadrantStart), 0)
+        << "the overlay with its graph reaches the far corner";
+
+    const Pixels stalled = runFrames(overlay, 1, stallSeconds).first;
+    EXPECT_EQ(changedPixels(without, stalled, overlayRightLimit, 0), 0)
+        << "the graph's labels widen the overlay past " << overlayRightLimit << " pixels";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(OverlayOverFrame, HiddenAgainItDrawsNothingAndGivesTheProfilerBack)

@@ -17,8 +17,8 @@ void keepLast(std::deque<T>& values, std::size_t count)
 
 } // namespace
 
-RecentFrameStats::RecentFrameStats(std::size_t frameWindow)
-    : frameWindow_(std::max<std::size_t>(frameWindow, 1))
+RecentFrameStats::RecentFrameStats(std::size_t frameWindow, std::size_t graphWindow)
+    : frameWindow_(std::max<std::size_t>(frameWindow, 1)), graphWindow_(std::max<std::size_t>(graphWindow, 1))
 {
 }
 
@@ -28,6 +28,8 @@ void RecentFrameStats::addFrameTime(double seconds)
         return;
     frameSeconds_.push_back(seconds);
     keepLast(frameSeconds_, frameWindow_);
+    graphMilliseconds_.push_back(static_cast<float>(millisecondsPerSecond * seconds));
+    keepLast(graphMilliseconds_, graphWindow_);
 }
 
 void RecentFrameStats::addPassTimes(const PassTimes& frame)
@@ -39,6 +41,7 @@ void RecentFrameStats::addPassTimes(const PassTimes& frame)
 void RecentFrameStats::clear()
 {
     frameSeconds_.clear();
+    graphMilliseconds_.clear();
     passTimes_.clear();
 }
 
@@ -83,4 +86,16 @@ double RecentFrameStats::gpuMillisecondsPerFrame() const
     for (const PassAverage& average : passAverages())
         sum += average.milliseconds;
     return sum;
+}
+
+std::vector<float> RecentFrameStats::graphMilliseconds() const
+{
+    return {graphMilliseconds_.begin(), graphMilliseconds_.end()};
+}
+
+float RecentFrameStats::longestGraphMilliseconds() const
+{
+    if (graphMilliseconds_.empty())
+        return 0.0f;
+    return *std::max_element(graphMilliseconds_.begin(), graphMilliseconds_.end());
 }

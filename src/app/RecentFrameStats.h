@@ -1,7 +1,7 @@
 #pragma once
 // The figures the stats overlay shows: the frame rate and each pass's GPU
 // time, averaged over the last frames so the numbers hold still long enough
-// to read. GL-free.
+// to read, and a longer run of single frame lengths for its graph. GL-free.
 
 #include <cstddef>
 #include <deque>
@@ -24,8 +24,12 @@ public:
     // Enough frames to steady the figures, few enough that they follow a
     // change of the shot within a second or two.
     static constexpr std::size_t defaultFrameWindow = 30;
+    // Frames the graph shows, one pixel column each: two seconds at 60 fps,
+    // long enough to tell a lone hitch from a slow stretch.
+    static constexpr std::size_t defaultGraphWindow = 120;
 
-    explicit RecentFrameStats(std::size_t frameWindow = defaultFrameWindow);
+    explicit RecentFrameStats(std::size_t frameWindow = defaultFrameWindow,
+                              std::size_t graphWindow = defaultGraphWindow);
 
     // A frame's length on the wall clock; lengths that are not a positive
     // number of seconds are not counted.
@@ -43,9 +47,16 @@ public:
     std::vector<PassAverage> passAverages() const;
     // The sum of the averages: the GPU's share of an average frame.
     double gpuMillisecondsPerFrame() const;
+    // The last counted frame lengths, up to the graph's window, oldest
+    // first, in milliseconds (the graph draws floats).
+    std::vector<float> graphMilliseconds() const;
+    // The longest of them; zero before the first frame.
+    float longestGraphMilliseconds() const;
 
 private:
     std::size_t frameWindow_;
+    std::size_t graphWindow_;
     std::deque<double> frameSeconds_;
+    std::deque<float> graphMilliseconds_;
     std::deque<PassTimes> passTimes_;
 };

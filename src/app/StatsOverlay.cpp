@@ -1,12 +1,16 @@
 #include "app/StatsOverlay.h"
 
+#include <cmath>
+#include <cstdio>
 #include <iostream>
+#include <vector>
 
 #include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
 #include "app/DeferredPassProfiler.h"
+#include "app/FrameTimeScale.h"
 #include "gl/Gl.h"
 #include "gl/PassProfiler.h"
 
@@ -22,6 +26,17 @@ constexpr float backgroundAlpha = 0.6f;
 // Tighter lines than ImGui's default, so the table fits a small window.
 const ImVec2 compactItemSpacing{4.0f, 1.0f};
 const ImVec2 compactWindowPadding{6.0f, 4.0f};
+
+// The frame-time graph: one pixel column per kept frame (fewer columns
+// than frames would skip some), tall enough to tell a hitch from a steady
+// run while the overlay stays in its corner of a small window.
+const ImVec2 graphSize{static_cast<float>(RecentFrameStats::defaultGraphWindow), 24.0f};
+// The graph's line in a warm colour that no text or frame colour of the
+// overlay shares; the budget marks dimmer, behind it in importance.
+const ImVec4 graphLineColour{1.0f, 0.55f, 0.0f, 1.0f};
+const ImU32 budgetMarkColour = IM_COL32(90, 170, 90, 255);
+// A scale top from here up is whole milliseconds: a tenth would be noise.
+constexpr float wholeMillisecondsFrom = 100.0f;
 
 constexpr ImGuiWindowFlags overlayWindowFlags =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings
@@ -42,6 +57,40 @@ public:
 private:
     ImGuiContext* before_;
 };
+
+// The last frames' lengths as a line against a scale that reads as frame
+// rates: the longest printed above the graph, the top beside it, the 60 and
+// 30 fps budgets marked across it when they fall below the top. Narrow
+// enough that the overlay keeps to the left of a 320 pixel wide window.
+void drawFrameGraph(const RecentFrameStats& stats)
+{
+    const std::vector<float> milliseconds = stats.graphMilliseconds();
+    const float longest = stats.longestGraphMilliseconds();
+    const FrameTimeScale scale = frameTimeScale(longest);
+    ImGui::Text("frame ms, max %.1f", longest);
+
+    // The label shows beside the graph's top edge, as an axis's top value.
+    char label[48];
+    const int topDecimals = scale.topMilliseconds < wholeMillisecondsFrom ? 1 : 0;
+    std::snprintf(label, sizeof label, "%.*f##frame times", topDecimals, scale.topMilliseconds);
+    ImGui::PushStyleColor(ImGuiCol_PlotLines, graphLineColour);
+    ImGui::PlotLines(label, milliseconds.data(), static_cast<int>(milliseconds.size()), 0, nullptr, 0.0f,
+                     scale.topMilliseconds, graphSize);
+    ImGui::PopStyleColor();
+
+    // The plot draws inside its frame less the frame padding.
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const ImVec2 plotMin{ImGui::GetItemRectMin().x + padding.x, ImGui::GetItemRectMin().y + padding.y};
+    const ImVec2 plotMax{ImGui::GetItemRectMin().x + graphSize.x - padding.x,
+                         ImGui::GetItemRectMin().y + graphSize.y - padding.y};
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    for (float budget : scale.markedMilliseconds) {
+        // On a whole pixel row (the line adds half a pixel), so the mark is
+        // one crisp row.
+        const float y = std::floor(plotMax.y - (plotMax.y - plotMin.y) * budget / scale.topMilliseconds);
+        drawList->AddLine(ImVec2(plotMin.x, y), ImVec2(plotMax.x, y), budgetMarkColour);
+    }
+}
 
 } // namespace
 
@@ -113,6 +162,7 @@ void StatsOverlay::draw(const ShowClockReading& clock)
     ImGui::Begin("stats", nullptr, overlayWindowFlags);
     ImGui::Text("%6.1f fps  %7.2f ms", stats_.framesPerSecond(), stats_.meanFrameMilliseconds());
     ImGui::Text("show %8.3f s%s", clock.showTime, clock.paused ? "  paused" : "");
+    drawFrameGraph(stats_);
     ImGui::Text("GPU ms, last %zu frames", stats_.timedFrames());
     for (const PassAverage& pass : stats_.passAverages())
         ImGui::Text("  %-11s %7.2f", pass.name.c_str(), pass.milliseconds);

@@ -1,7 +1,8 @@
 #pragma once
-// The viewer's stats overlay (F3): the frame rate, the show time and each
-// pass's GPU time, averaged over the last frames, in the window's top left
-// corner, drawn with Dear ImGui over the finished frame. While it is hidden
+// The viewer's stats overlay (F3): the frame rate, the show time, a graph of
+// the last frames' lengths and each pass's GPU time averaged over the last
+// frames, in the window's top left corner, drawn with Dear ImGui over the
+// finished frame. While it is hidden
 // it makes no GL call and no pass is timed, so the frame is exactly the
 // frame without it.
 

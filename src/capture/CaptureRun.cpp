@@ -124,6 +124,12 @@ std::string timingTitle(const CaptureOptions& options, int frames)
            " samples), milliseconds:";
 }
 
+std::string percentileTitle(int frames)
+{
+    return "Spread of the times over " + std::to_string(frames) +
+           " written frames (percentiles interpolated between ranks; p50 is the median), milliseconds:";
+}
+
 // The first frame ends the start-up: it is waited for, so its time counts
 // the rasterising too. Every frame samples the resident memory.
 void noteFrameDone(std::optional<double>& firstFrameAt, MemoryTrace& memory)
@@ -198,6 +204,7 @@ int runCapture(const CaptureOptions& options)
         return fail(error);
 
     std::cout << timings.format(timingTitle(options, written))
+              << timings.formatPercentiles(percentileTitle(written))
               << timings.formatFragmentShading(static_cast<double>(options.width) * options.height)
               << startupLine(loadedAt, firstFrameAt)
               << memory.format(peakResidentKilobytes()) << std::flush;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "app/Percentile.h"
 #include "gl/PassProfiler.h"
 
 namespace {
@@ -15,16 +16,11 @@ const char* const cpuScopeOrder[] = {passNames::update, passNames::submit};
 const char* const gpuSumName = "all passes";
 const char* const wallName = "frame";
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    if (values.size() % 2 == 1)
-        return values[middle];
-    return 0.5 * (values[middle - 1] + values[middle]);
-}
+// The spread a reader checks for stutter: the typical frame, the slow one
+// in twenty and the slow one in a hundred.
+constexpr double medianPercent = 50.0;
+constexpr double slowPercent = 95.0;
+constexpr double slowestPercent = 99.0;
 
 // Known names first in the given order, then the rest alphabetically.
 template <std::size_t N>
@@ -70,7 +66,9 @@ PassTimingRow PassTimingTable::summarise(const std::string& name, const std::str
         return row;
     const double total = std::accumulate(samples.begin(), samples.end(), 0.0);
     row.mean = total / static_cast<double>(samples.size());
-    row.median = median(samples);
+    row.median = percentile(samples, medianPercent).value_or(0.0);
+    row.p95 = percentile(samples, slowPercent).value_or(0.0);
+    row.p99 = percentile(samples, slowestPercent).value_or(0.0);
     row.max = *std::max_element(samples.begin(), samples.end());
     row.perFrame = frames_ > 0 ? total / static_cast<double>(frames_) : 0.0;
     return row;
@@ -100,6 +98,21 @@ std::string PassTimingTable::format(const std::string& title) const
     for (const PassTimingRow& row : rows()) {
         std::snprintf(line, sizeof line, "%-12s %-5s %7d %9.3f %9.3f %9.3f %10.3f\n", row.name.c_str(),
                       row.clock.c_str(), row.runs, row.mean, row.median, row.max, row.perFrame);
+        text += line;
+    }
+    return text;
+}
+
+std::string PassTimingTable::formatPercentiles(const std::string& title) const
+{
+    std::string text = title + "\n";
+    char line[160];
+    std::snprintf(line, sizeof line, "%-12s %-5s %7s %9s %9s %9s %9s\n", "pass", "clock", "frames", "p50 ms",
+                  "p95 ms", "p99 ms", "max ms");
+    text += line;
+    for (const PassTimingRow& row : rows()) {
+        std::snprintf(line, sizeof line, "%-12s %-5s %7d %9.3f %9.3f %9.3f %9.3f\n", row.name.c_str(),
+                      row.clock.c_str(), row.runs, row.median, row.p95, row.p99, row.max);
         text += line;
     }
     return text;
