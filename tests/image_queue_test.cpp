@@ -1,10 +1,14 @@
 // The bounded hand-over of decoded images between the reading thread and the
 // GL thread: what is held stays within the budget (one image over it at
 // most), images arrive in reading order, an image larger than the budget
-// still passes, and a reading whose taker went away never waits.
+// still passes, a reading that fills the budget exactly goes in at once, and
+// a reading whose taker went away never waits.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -26,6 +30,11 @@ std::string nameOf(const ReadImage& image)
 {
     return std::get<NamedTextureImage>(image).path;
 }
+
+// How long a reading that should never wait is given before it counts as
+// waiting: a guard against hanging the test, not a measured time (the
+// pushes take microseconds).
+constexpr auto neverWaitingGuard = std::chrono::seconds(3);
 
 }  // namespace
 
@@ -94,6 +103,54 @@ TEST(ImageQueue, AReadingAheadOfAnAbsentTakerWaitsAtTheBudget)
     reading.join();
     EXPECT_EQ(taken, 5);
     EXPECT_LE(queue.peakHeldBytes(), 120u) << "two queued and the third waiting";
+}
+
+TEST(ImageQueue, AReadingThatFillsTheBudgetExactlyGoesInWithoutWaiting)
+{
+    // Steps of one thread: a positive size pushes an image of that many
+    // bytes, takeOne pops one (the image taken counts as held until the
+    // next pop). Every step fits the budget, the last one exactly.
+    constexpr std::size_t takeOne = 0;
+    struct Case {
+        const char* name;
+        std::size_t budget;
+        std::vector<std::size_t> steps;
+    };
+    const std::vector<Case> cases = {
+        {"two images", 100, {60, 40}},
+        {"three images", 100, {30, 30, 40}},
+        {"one byte left", 100, {99, 1}},
+        {"beside the image being uploaded", 100, {70, takeOne, 30}},
+        {"beside an upload and a queued image", 100, {50, 20, takeOne, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageQueue queue(c.budget);
+        std::size_t largestHeld = 0;
+        std::future<void> reading = std::async(std::launch::async, [&] {
+            std::size_t held = 0;
+            std::size_t uploading = 0;
+            int index = 0;
+            for (std::size_t step : c.steps) {
+                if (step == takeOne) {
+                    std::optional<ReadImage> taken = queue.pop();
+                    held -= uploading;
+                    uploading = taken ? heldBytes(*taken) : 0;
+                    continue;
+                }
+                queue.push(imageOf(step, index++));
+                held += step;
+                largestHeld = std::max(largestHeld, held);
+            }
+        });
+        const bool finished = reading.wait_for(neverWaitingGuard) == std::future_status::ready;
+        EXPECT_TRUE(finished) << "a push that fits the budget exactly waited for the taker";
+        if (!finished)
+            queue.abandon();  // releases the waiting push
+        reading.get();
+        EXPECT_EQ(largestHeld, c.budget) << "the case must fill the budget exactly";
+        EXPECT_EQ(queue.peakHeldBytes(), c.budget);
+    }
 }
 
 TEST(ImageQueue, AbandoningReleasesAWaitingReadingAndDropsWhatFollows)

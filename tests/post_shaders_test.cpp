@@ -659,6 +659,33 @@ TEST_F(CombineShaderTest, ContourMaskDarkensByTheContourBlend)
     EXPECT_GT(half.r, full.r);
 }
 
+TEST_F(CombineShaderTest, ContoursInkThePixelWhateverTheHatchingBlend)
+{
+    // The ink goes over the mixed image: the drawing mixed in after it would
+    // wash the lines out wherever hatching shows. Against the same pixel
+    // without the mask (same blends, so the same wash), the mask darkens by
+    // at least this share of the pixel's luma for each unit of ink it lays
+    // (ink strength = mask value times contour blend); the ink is nearly
+    // black, so laid fully it leaves well under a quarter.
+    constexpr float darkeningPerInk = 0.75f;
+    struct Case {
+        float hatching;
+        float contourStrength;
+    };
+    const Case cases[] = {{0.0f, 1.0f}, {0.5f, 1.0f}, {1.0f, 1.0f}, {0.0f, 0.5f}, {0.5f, 0.5f}, {1.0f, 0.5f}};
+    for (const Case& c : cases) {
+        const std::string what =
+            "hatching " + std::to_string(c.hatching) + ", contour blend " + std::to_string(c.contourStrength);
+        setContourInk(0.0f);
+        const float without = lumaOf(combineCentre(c.hatching, c.contourStrength));
+        setContourInk(1.0f);
+        const float inked = lumaOf(combineCentre(c.hatching, c.contourStrength));
+        ASSERT_GT(without, 0.2f) << what << ": the fixture's pixel must be light enough to show ink";
+        EXPECT_GE(without - inked, darkeningPerInk * c.contourStrength * without)
+            << what << ": luma " << without << " without the mask, " << inked << " under it";
+    }
+}
+
 TEST_F(CombineShaderTest, VolumetricLightIsAddedOnTop)
 {
     setVolumetric(glm::vec4(0.1f, 0.15f, 0.05f, 1.0f));
