@@ -39,6 +39,8 @@ public:
               int firstUnit, int hatchingMode) const;
 
     // Draws the triangles with whatever material and program are in force.
+    // The mesh's vertex array stays bound: whoever draws a run of meshes
+    // unbinds once at its end (drawing code binds its own array first).
     void drawElements() const;
 
     std::vector<Vertex> vertices;

@@ -124,13 +124,14 @@ void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, con
     // The transparent meshes blend, and so does what the frame draws next.
     setBlending(true);
 
-    if (transparent.empty())
-        return;
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (const std::size_t i : transparent) {
-        shader.setFloat(alphaUniform, meshes[i].material.opacity);
-        meshes[i].draw(shader, loadedTextures, tonalArtMaps, firstUnit, hatchingMode);
+    if (!transparent.empty()) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        for (const std::size_t i : transparent) {
+            shader.setFloat(alphaUniform, meshes[i].material.opacity);
+            meshes[i].draw(shader, loadedTextures, tonalArtMaps, firstUnit, hatchingMode);
+        }
     }
+    glBindVertexArray(0);
 }
 
 void Model::drawDepth(const FrustumPlanes& planes, const glm::mat4& objectToWorld) const
@@ -140,4 +141,5 @@ void Model::drawDepth(const FrustumPlanes& planes, const glm::mat4& objectToWorl
             continue;
         mesh.drawElements();
     }
+    glBindVertexArray(0);
 }

@@ -39,6 +39,7 @@ void SceneObjectGeometry::drawGeometry(Shader& shader)
     for (const Mesh& mesh : model->meshes)
         if (mesh.material.opacity >= 1.0f && mesh.enabled)
             mesh.drawElements();
+    glBindVertexArray(0);
     for (auto& [childName, child] : children)
         child->drawGeometry(shader);
 }
