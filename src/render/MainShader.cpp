@@ -77,7 +77,10 @@ MainShader::MainShader(LightManager& manager)
     const std::vector<std::string> texts = readSources(sourceFiles);
     vertexText = texts[0];
     fragmentText = texts[1];
-    current = &variantFor(litLightsKeyOf(litLights) | featuresKeyOf(DrawFeatures{}));
+    // Nothing lit, no pencil: how the show starts.
+    DrawFeatures startFeatures;
+    startFeatures.pencil = false;
+    current = &variantFor(litLightsKeyOf(litLights) | featuresKeyOf(startFeatures));
     programId = current->programId;
 }
 
@@ -111,6 +114,17 @@ Shader& MainShader::variantFor(unsigned key)
 void MainShader::buildVariant(const LitLights& lit, const DrawFeatures& features)
 {
     variantFor(litLightsKeyOf(lit) | featuresKeyOf(features));
+}
+
+void MainShader::buildVariantsFor(const LitLights& lit, bool pencil)
+{
+    DrawFeatures features;
+    features.pencil = pencil;
+    buildVariant(lit, features);
+    if (pencil) {
+        features.tonalArtMap = false;
+        buildVariant(lit, features);
+    }
 }
 
 void MainShader::setLitLights(const LitLights& lit)

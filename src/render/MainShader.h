@@ -45,6 +45,9 @@ public:
     void useFor(const DrawFeatures& features) override;
     // Builds the variant for these lights and needs unless it exists.
     void buildVariant(const LitLights& lit, const DrawFeatures& features);
+    // Builds every variant a frame with these lights may draw with: lit
+    // only, or in pencil with and without a tonal art map.
+    void buildVariantsFor(const LitLights& lit, bool pencil);
 
     // Rebuilds every variant from the files (F5); all or none are replaced.
     bool rebuild(std::string& error) override;

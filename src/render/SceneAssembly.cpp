@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/HatchingMode.h"
 #include "content/ModelReadAhead.h"
 #include "render/Scene.h"
 #include "render/ShowReplay.h"
@@ -69,12 +70,15 @@ void placeDojo(Scene& scene, std::shared_ptr<Model> dojo)
     scene.objects["first_room"] = std::make_shared<SceneObjectGeometry>(models.at("dojo_model"), upright);
 }
 
-// Every program the show draws with, built and run once now, so that no
-// frame waits for one: above all the scene program's variants, one for
-// each mix of lit lights and pencil that the script reaches.
-void warmShowPrograms(Scene& scene)
+// The scene program's variants for every state the script reaches: built
+// before the model is taken, so that their linking overlaps the model's
+// import and decoding in the helper process and the reading threads.
+std::vector<ScenePassState> buildShowVariants(Scene& scene)
 {
-    scene.warmPrograms(ShowReplay(scene).scenePassStatesOfShow(scene));
+    std::vector<ScenePassState> states = ShowReplay(scene).scenePassStatesOfShow(scene);
+    for (const ScenePassState& state : states)
+        scene.scenePass.program->buildVariantsFor(state.lit, state.hatchingMode != litOnlyHatching);
+    return states;
 }
 
 } // namespace
@@ -82,15 +86,18 @@ void warmShowPrograms(Scene& scene)
 std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window)
 {
     std::unique_ptr<Scene> scene = litScene(camera, window);
+    const std::vector<ScenePassState> states = buildShowVariants(*scene);
     placeDojo(*scene, std::make_shared<Model>(dojoModelPath));
-    warmShowPrograms(*scene);
+    // Every program the show draws with runs once now, so no frame waits.
+    scene->warmPrograms(states);
     return scene;
 }
 
 std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window, ModelReadAhead& dojo)
 {
     std::unique_ptr<Scene> scene = litScene(camera, window);
+    const std::vector<ScenePassState> states = buildShowVariants(*scene);
     placeDojo(*scene, std::make_shared<Model>(dojo.take()));
-    warmShowPrograms(*scene);
+    scene->warmPrograms(states);
     return scene;
 }
