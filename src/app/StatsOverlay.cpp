@@ -110,6 +110,8 @@ StatsOverlay::StatsOverlay(GLFWwindow* window) : context_(ImGui::CreateContext()
     // Our key callback stays the window's only one.
     ImGui_ImplGlfw_InitForOpenGL(window, false);
     ImGui_ImplOpenGL3_Init(overlayGlslVersion);
+    // Its program is linked now, at load, not at the first F3.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
 }
 
 StatsOverlay::~StatsOverlay()
