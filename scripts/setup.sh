@@ -13,7 +13,7 @@ packages=(
   libsdl2-mixer-dev libmp3lame-dev libcli11-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils xdotool x11-utils imagemagick
-  assimp-utils lame
+  assimp-utils lame apitrace
   clang libclang-rt-14-dev
 )
 
