@@ -76,6 +76,16 @@ TEST_F(KeyCallback, F2SwitchesPathAndFreeFlight)
     activeCamera = nullptr;
 }
 
+TEST_F(KeyCallback, F2IntoFreeFlightPrimesTheMouse)
+{
+    Camera camera(85.0f, 16.0f / 9.0f, 0.1f, 120.0f);
+    camera.processMouse(960.0, 540.0);
+    activeCamera = &camera;
+    press(GLFW_KEY_F2);
+    EXPECT_TRUE(camera.firstMouse);
+    activeCamera = nullptr;
+}
+
 TEST_F(KeyCallback, SpacePrintsThePoseInDefaultStreamFormat)
 {
     Camera camera(85.0f, 16.0f / 9.0f, 0.1f, 120.0f);
@@ -102,6 +112,19 @@ TEST_F(KeyCallback, F11TogglesFullScreenOnThePrimaryMonitorAtTheConfiguredSize)
     glfwGetWindowSize(sharedGlWindow(), &width, &height);
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
+}
+
+TEST(WindowFocusCallback, TakingTheFocusPrimesTheMouseAndLosingItDoesNot)
+{
+    Camera camera(85.0f, 16.0f / 9.0f, 0.1f, 120.0f);
+    camera.processMouse(640.0, 360.0);
+    activeCamera = &camera;
+    windowFocusCallback(nullptr, GLFW_FALSE);
+    EXPECT_FALSE(camera.firstMouse);
+    windowFocusCallback(nullptr, GLFW_TRUE);
+    EXPECT_TRUE(camera.firstMouse);
+    activeCamera = nullptr;
+    windowFocusCallback(nullptr, GLFW_TRUE); // no camera: nothing to prime
 }
 
 TEST(FramebufferSizeCallback, PrintsTheSizeAndChangesNothing)

@@ -175,6 +175,41 @@ TEST_F(CameraTest, PathModeTracksTheCursorWithoutTurning)
     EXPECT_EQ(camera.pitch, 0.0f);
 }
 
+// The cursor samples of the slow frames: the path-mode frame saw the
+// pointer at the screen's centre; the poll before the next frame handled the
+// F2 press together with GLFW's late pointer warp (+320, +180 pixels).
+TEST_F(CameraTest, SwitchToFreeFlightPrimesTheNextCursorSample)
+{
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
+    camera.processMouse(960.0, 540.0);
+    camera.toggleFollowPath();
+    EXPECT_FALSE(camera.followPath);
+    camera.processMouse(1280.0, 720.0);
+    camera.update(deltaTime);
+    EXPECT_EQ(camera.yaw, -90.0f);
+    EXPECT_EQ(camera.pitch, 0.0f);
+    expectNear(camera.front, {0.0f, 0.0f, -1.0f});
+
+    // Motion after the priming sample steers: 40 pixels right, 20 up.
+    camera.processMouse(1320.0, 700.0);
+    EXPECT_FLOAT_EQ(camera.yaw, -88.0f);
+    EXPECT_FLOAT_EQ(camera.pitch, 1.0f);
+}
+
+TEST_F(CameraTest, SwitchBackToThePathKeepsTrackingWithoutPriming)
+{
+    Camera camera(fieldOfView, aspect, nearPlane, farPlane);
+    camera.toggleFollowPath();
+    camera.processMouse(100.0, 100.0);
+    camera.toggleFollowPath();
+    EXPECT_TRUE(camera.followPath);
+    EXPECT_FALSE(camera.firstMouse);
+    camera.processMouse(300.0, 200.0);
+    EXPECT_EQ(camera.lastCursorX, 300.0);
+    EXPECT_EQ(camera.lastCursorY, 200.0);
+    EXPECT_EQ(camera.yaw, -90.0f);
+}
+
 struct PitchCase {
     const char* name;
     double cursorYMove; // pixels; negative moves the mouse up

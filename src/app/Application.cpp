@@ -185,6 +185,7 @@ void prepareMainWindow()
     glfwSetFramebufferSizeCallback(mainWindow, framebufferSizeCallback);
     glfwSetInputMode(mainWindow, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
     glfwSetKeyCallback(mainWindow, keyCallback);
+    glfwSetWindowFocusCallback(mainWindow, windowFocusCallback);
     GLFWmonitor* monitor = fullscreen ? glfwGetPrimaryMonitor() : nullptr;
     glfwSetWindowMonitor(mainWindow, monitor, 0, 0, static_cast<int>(screenWidth), static_cast<int>(screenHeight),
                          requestedRefreshRate);
@@ -230,11 +231,7 @@ void runFrame(Demo& demo, float frameDeltaTime, float showStep)
 {
     deltaTime = frameDeltaTime;
 
-    double cursorX = 0.0;
-    double cursorY = 0.0;
-    glfwGetCursorPos(mainWindow, &cursorX, &cursorY);
-    demo.camera->processMouse(cursorX, cursorY);
-    demo.camera->processKeyboard(mainWindow, deltaTime);
+    demo.camera->processInput(mainWindow, deltaTime);
     deltaTime = showStep;
     {
         const PassScope timing(passNames::update, PassClock::cpu);

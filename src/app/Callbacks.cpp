@@ -40,7 +40,7 @@ void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int 
 {
     if (key == GLFW_KEY_F2 && action == GLFW_PRESS) {
         if (activeCamera != nullptr)
-            activeCamera->followPath = !activeCamera->followPath;
+            activeCamera->toggleFollowPath();
         return;
     }
     // Any key event while Escape is held closes, the Escape press included.
@@ -73,6 +73,12 @@ void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int 
             activeViewerControls->handleKeyPress(key);
         break;
     }
+}
+
+void windowFocusCallback(GLFWwindow* /*window*/, int focused)
+{
+    if (focused == GLFW_TRUE && activeCamera != nullptr)
+        activeCamera->primeMouse();
 }
 
 void framebufferSizeCallback(GLFWwindow* /*window*/, int width, int height)

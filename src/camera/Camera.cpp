@@ -48,6 +48,18 @@ void Camera::processMouse(double cursorX, double cursorY)
         pitch = minPitch;
 }
 
+void Camera::toggleFollowPath()
+{
+    followPath = !followPath;
+    // The frame's one cursor sample comes after its whole event poll, so on
+    // a slow frame it also holds motion from before the key press, and the
+    // window system's own pointer warps (on a focus change GLFW warps the
+    // pointer back and then to the window's centre; the first warp's motion
+    // reaches it late and counts as the user's).
+    if (!followPath)
+        primeMouse();
+}
+
 void Camera::processKeyboard(GLFWwindow* window, float timeStep)
 {
     if (followPath)
@@ -59,6 +71,15 @@ void Camera::processKeyboard(GLFWwindow* window, float timeStep)
     keys.left = glfwGetKey(window, GLFW_KEY_A) == GLFW_PRESS;
     keys.right = glfwGetKey(window, GLFW_KEY_D) == GLFW_PRESS;
     move(keys, timeStep);
+}
+
+void Camera::processInput(GLFWwindow* window, float timeStep)
+{
+    double cursorX = 0.0;
+    double cursorY = 0.0;
+    glfwGetCursorPos(window, &cursorX, &cursorY);
+    processMouse(cursorX, cursorY);
+    processKeyboard(window, timeStep);
 }
 
 void Camera::move(const MovementKeys& keys, float timeStep)

@@ -1,7 +1,8 @@
 #pragma once
 // The demo's single viewer. In path mode it rides the scripted CameraPath; in
 // free mode it is a fly camera steered by the mouse (yaw/pitch) and moved with
-// W/A/S/D. Each frame: processMouse, processKeyboard, update.
+// W/A/S/D. Each frame: processInput (or processMouse and processKeyboard),
+// then update.
 
 #include <memory>
 
@@ -28,13 +29,24 @@ public:
     Camera(float fieldOfView, float aspect, float nearPlane, float farPlane);
 
     // Mouse look from the cursor position in screen pixels. The cursor is
-    // tracked in both modes so switching to free flight causes no jump; yaw
-    // and pitch change only in free mode.
+    // tracked in both modes; yaw and pitch change only in free mode.
     void processMouse(double cursorX, double cursorY);
+
+    // Switches between path mode and free flight (F2). Entering free flight
+    // primes the mouse, so that the switch turns the camera by nothing.
+    void toggleFollowPath();
+
+    // The next cursor sample only primes: whatever moved the cursor since the
+    // previous sample is not the user's look.
+    void primeMouse() { firstMouse = true; }
 
     // Polls W/A/S/D on the window and moves for timeStep seconds (free mode
     // only).
     void processKeyboard(GLFWwindow* window, float timeStep);
+
+    // The frame's input: one cursor sample of the window for processMouse,
+    // then processKeyboard.
+    void processInput(GLFWwindow* window, float timeStep);
 
     // The movement of processKeyboard for the given held keys over timeStep
     // seconds: flies along front (vertical part included), strafes along

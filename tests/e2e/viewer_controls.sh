@@ -2,8 +2,10 @@
 # The viewer's command line and show transport against the real window:
 # --help and refused arguments, --start, P, Left/Right and Home, checked
 # through the lines the program prints (show time, camera pose) and a
-# reference camera path; F5 and F3 through screenshots of the window. Run
-# from the build directory with the program's path as the first argument.
+# reference camera path; F5 and F3 through screenshots of the window; F2
+# into free flight during a slow frame through the direction Space prints.
+# Run from the build directory with the program's path as the first
+# argument.
 set -uo pipefail
 
 program="$(realpath "$1")"
@@ -27,7 +29,10 @@ fail() { { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; } >&2; exit 
 command -v Xvfb >/dev/null || fail "needs Xvfb (the checks take an X server of their own)"
 # Keys are typed into the focused window, so the checks take an X server of
 # their own: on a shared one another test's window may take the focus.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$workdir/display" 2>/dev/null &
+# The pointer starts at the screen's centre (240, 160): inside the 320 x 180
+# window and off its centre, where GLFW warps it back whenever the window
+# loses the focus (the slow-frame check below needs that).
+Xvfb -displayfd 3 -screen 0 480x320x24 -nolisten tcp 3>"$workdir/display" 2>/dev/null &
 server=$!
 for _ in $(seq 1 50); do [[ -s "$workdir/display" ]] && break; sleep 0.1; done
 [[ -s "$workdir/display" ]] || fail "Xvfb did not start"
@@ -227,6 +232,36 @@ key_and_line p '^Playing at show time 0\.000$' >/dev/null
 sleep 2
 later="$(show_time_of "$(key_and_line space '^Show time: ')")"
 near "$later" 4.5 3 || fail "after resuming the show time is $later"
+
+# --- F2 during a slow frame -------------------------------------------------
+# On a loaded machine a frame can take seconds, and everything that reached
+# the window meanwhile is handled in one poll before the frame's one cursor
+# sample: here the focus going away and coming back (GLFW then warps the
+# pointer back and to the window's centre) and the F2 press. The program is
+# stopped while they happen, which makes that frame as slow as need be.
+key_and_line p '^Paused at show time ' >/dev/null
+path_direction="$(key_and_line space '^Direction: ')"
+root_window="$(xdotool search --maxdepth 0 --name '')"
+kill -STOP "$pid"
+refocused=0
+xdotool windowfocus --sync "$root_window" && xdotool windowfocus --sync "$window" && refocused=1
+xdotool key F2
+# Before any failure: a stopped program would not end with the check.
+kill -CONT "$pid"
+((refocused)) || fail "the focus did not go to the root window and back"
+# Space in the poll that handles F2 prints the pose of the frame before;
+# free flight's own shows once a frame has run.
+direction="$path_direction"
+for _ in $(seq 1 20); do
+  [[ "$direction" != "$path_direction" ]] && break
+  sleep 0.5
+  direction="$(key_and_line space '^Direction: ')"
+done
+[[ "$direction" != "$path_direction" ]] || fail "F2 did not switch to free flight"
+# Free flight starts looking down -z; the switch must not turn it.
+read -r dx dy dz <<<"$(sed 's/^Direction: //; s/,/ /g' <<<"$direction")"
+{ near "$dx" 0 0.001 && near "$dy" 0 0.001 && near "$dz" -1 0.001; } \
+  || fail "F2 during a slow frame turned the camera: $direction"
 
 xdotool key --window "$window" Escape
 for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
