@@ -32,9 +32,12 @@
 #include "capture/FrameSchedule.h"
 #include "content/BoundingSphere.h"
 #include "content/HatchingMode.h"
+#include "lights/LightsBlock.h"
+#include "render/FrameUniforms.h"
 #include "render/Scene.h"
 #include "render/SceneAssembly.h"
 #include "scene/SceneObjectGeometry.h"
+#include "shaders/UniformBlocks.h"
 
 namespace {
 
@@ -93,7 +96,8 @@ void bindSceneTarget()
 void prepareScenePass()
 {
     // The post passes of the previous frame took the shadow maps' units.
-    scene().scenePass.program->uploadLightUniforms(*scene().lightManager, camera());
+    scene().scenePass.program->prepareFrame(*scene().lightManager);
+    scene().frameUniforms.update(camera(), *scene().lightManager);
     bindSceneTarget();
 }
 
@@ -102,7 +106,7 @@ void drawScene()
 {
     const glm::mat4 identity(1.0f);
     for (auto& [name, object] : scene().objects)
-        object->draw(scene().lightManager->lightCount, *scene().scenePass.program, camera().frustum.planes, identity,
+        object->draw(textureUnit::firstMaterialMap, *scene().scenePass.program, camera().frustum.planes, identity,
                      hatchingModeFor(scene().hatchingBlend));
 }
 
@@ -240,15 +244,24 @@ void BM_ModelDrawSubmission(benchmark::State& state)
     }
 }
 
+// The frame's camera and lights blocks: built from the manager each frame,
+// and sent when they changed ("everything": a value differs every frame).
 void BM_LightUniformUpload(benchmark::State& state, bool everything)
 {
     if (!openSession(state))
         return;
     LightManager& lights = *scene().lightManager;
+    FrameUniforms& uniforms = scene().frameUniforms;
+    float change = 0.0f;
     for (auto _ : state) {
-        if (everything)
-            lights.invalidateUniforms();
-        scene().scenePass.program->uploadLightUniforms(lights, camera());
+        scene().scenePass.program->prepareFrame(lights);
+        uniforms.camera.write(cameraBlockOf(camera()));
+        LightsBlock block = lightsBlockOf(lights);
+        if (everything) {
+            change = change == 0.0f ? 1.0f : 0.0f;
+            block.padding[0] = change;  // unread by the programs, but sent
+        }
+        uniforms.lights.write(block);
     }
     glFinish();
 }

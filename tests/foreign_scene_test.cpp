@@ -14,7 +14,9 @@
 
 #include "content/Model.h"
 #include "lights/LightManager.h"
+#include "render/FrameUniforms.h"
 #include "render/MainShader.h"
+#include "shaders/UniformBlocks.h"
 #include "support/ForeignScenes.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
@@ -59,6 +61,7 @@ protected:
         StdoutCapture quiet;
         manager = std::make_unique<LightManager>();
         shader = std::make_unique<MainShader>(*manager);
+        frameUniforms = std::make_unique<FrameUniforms>();
         ASSERT_EQ(quiet.text(), "");
 
         glGenTextures(outputCount, outputs);
@@ -95,18 +98,22 @@ protected:
     {
         const glm::vec3 eye = glm::vec3(0.3f, 1.0f, 0.9f) * extent;
         const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 1.0f, extent * 0.01f, extent * 4.0f);
+        CameraBlock camera;
+        camera.viewProjection = projection * glm::lookAt(eye, glm::vec3(0.0f), glm::vec3(0, 1, 0));
+        camera.viewPos = eye;
+        LightsBlock lights;
+        lights.far_plane = 0.0f;  // no shadow maps to compare with
+        PointLightStd140& lamp = lights.pointLights[0];
+        lamp.isActive = 1;
+        lamp.position = eye;
+        lamp.energy = glm::vec3(3.0f);
+        lamp.constant = 1.0f;
+        frameUniforms->camera.write(camera);
+        frameUniforms->lights.write(lights);
+        shader->setLitLights(LitLights{0u, 1u});  // the lamp alone
         shader->use();
-        shader->setMat4("viewProjection", projection * glm::lookAt(eye, glm::vec3(0.0f), glm::vec3(0, 1, 0)));
-        shader->setVec3("viewPos", eye);
         shader->setMat4("model", glm::mat4(1.0f));
         shader->setFloat("alpha", 1.0f);
-        shader->setFloat("far_plane", 0.0f);
-        shader->setBool("pointLights[0].isActive", true);
-        shader->setVec3("pointLights[0].position", eye);
-        shader->setVec3("pointLights[0].energy", glm::vec3(3.0f));
-        shader->setFloat("pointLights[0].constant", 1.0f);
-        shader->setFloat("pointLights[0].linear", 0.0f);
-        shader->setFloat("pointLights[0].quadratic", 0.0f);
     }
 
     std::vector<glm::u8vec4> output(int index) const
@@ -119,6 +126,7 @@ protected:
 
     std::unique_ptr<LightManager> manager;
     std::unique_ptr<MainShader> shader;
+    std::unique_ptr<FrameUniforms> frameUniforms;
     GLuint outputs[outputCount] = {};
     GLuint depth = 0;
     GLuint framebuffer = 0;

@@ -17,7 +17,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "gl/FullScreenQuad.h"
+#include "render/FrameUniforms.h"
 #include "shaders/Shader.h"
+#include "shaders/UniformBlocks.h"
+#include "support/BlockMembers.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
 
@@ -753,28 +756,30 @@ protected:
 
         view = glm::lookAt(eye, glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
         projection = glm::perspective(60.0f * degreesToRadians, 1.0f, cameraNear, cameraFar);
-        makeCurrent(*volumetric.shader);
-        Shader& shader = *volumetric.shader;
-        shader.setVec3("spotLights[0].direction", lampDirection);
-        shader.setFloat("spotLights[0].cutOff", std::cos(8.0f * degreesToRadians));
-        shader.setFloat("spotLights[0].outerCutOff", std::cos(20.0f * degreesToRadians));
-        shader.setVec3("spotLights[0].energy", glm::vec3(1.0f));
-        shader.setVec3("spotLights[0].position", lamp);
-        shader.setFloat("spotLights[0].constant", 1.0f);
-        shader.setFloat("spotLights[0].linear", 0.0005f);
-        shader.setFloat("spotLights[0].quadratic", 0.00005f);
-        shader.setFloat("spotLights[0].bias", 0.000013f);
-        shader.setInt("spotLightsDepthMaps[0]", 0);
-        shader.setMat4("lightProjectionMatrix[0]", lampProjection());
-        shader.setMat4("lightViewMatrix[0]", lampView());
-        shader.setInt("spotLightsVolume[0].hasVolume", 1);
-        shader.setInt("spotLightsVolume[0].phi", 20000);
-        shader.setFloat("spotLightsVolume[0].tau", 0.01f);
-        shader.setInt("spotLights[0].isActive", 1);
-        shader.setInt("sceneDepth", 1);
-        shader.setMat4("inverseView", glm::inverse(view));
-        shader.setMat4("inverseProjection", glm::inverse(projection));
-        shader.setVec3("viewPos", eye);
+        // The lamp and camera as the frame's blocks hold them.
+        SpotLightStd140& spot = lights.spotLights[0];
+        spot.direction = lampDirection;
+        spot.cutOff = std::cos(8.0f * degreesToRadians);
+        spot.outerCutOff = std::cos(20.0f * degreesToRadians);
+        spot.energy = glm::vec3(1.0f);
+        spot.position = lamp;
+        spot.constant = 1.0f;
+        spot.linear = 0.0005f;
+        spot.quadratic = 0.00005f;
+        spot.bias = 0.000013f;
+        spot.isActive = 1;
+        lights.lightProjectionMatrix[0] = lampProjection();
+        lights.lightViewMatrix[0] = lampView();
+        lights.spotLightsVolume[0].hasVolume = 1;
+        lights.spotLightsVolume[0].phi = 20000;
+        lights.spotLightsVolume[0].tau = 0.01f;
+        cameraBlock.inverseView = glm::inverse(view);
+        cameraBlock.inverseProjection = glm::inverse(projection);
+        cameraBlock.viewProjection = projection * view;
+        cameraBlock.viewPos = eye;
+        cameraBlock.nearZ = cameraNear;
+        cameraBlock.farZ = cameraFar;
+        frameUniforms.emplace();
     }
     void TearDown() override { glDeleteTextures(1, &spotMap); }
 
@@ -806,6 +811,8 @@ protected:
 
     std::vector<glm::vec4> render()
     {
+        frameUniforms->camera.write(cameraBlock);
+        frameUniforms->lights.write(lights);
         makeCurrent(*volumetric.shader);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, spotMap);
@@ -845,19 +852,39 @@ protected:
     GLuint spotMap = 0;
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
+    LightsBlock lights;
+    CameraBlock cameraBlock;
+    std::optional<FrameUniforms> frameUniforms;
 };
 
 TEST_F(VolumetricShaderTest, BuildsSilentlyWithItsUniformsLive)
 {
     EXPECT_EQ(volumetric.messages, "");
-    std::vector<std::string> names = {"spotLightsDepthMaps[0]", "lightProjectionMatrix[0]", "lightViewMatrix[0]",
-                                      "sceneDepth", "inverseView", "inverseProjection", "viewPos"};
+    expectLive(*volumetric.shader, {"spotLightsDepthMaps[0]", "sceneDepth"});
+    // The lamp and camera are read from the frame's blocks.
+    struct BlockMember {
+        std::string name;
+        const char* block;
+    };
+    std::vector<BlockMember> members = {{"lightProjectionMatrix[0]", "Lights"}, {"lightViewMatrix[0]", "Lights"},
+                                        {"inverseView", "Camera"}, {"inverseProjection", "Camera"},
+                                        {"viewPos", "Camera"}};
     for (const char* m : {"direction", "cutOff", "outerCutOff", "energy", "position", "constant", "linear",
                           "quadratic", "bias", "isActive"})
-        names.push_back(std::string("spotLights[0].") + m);
+        members.push_back({std::string("spotLights[0].") + m, "Lights"});
     for (const char* m : {"hasVolume", "phi", "tau"})
-        names.push_back(std::string("spotLightsVolume[0].") + m);
-    expectLive(*volumetric.shader, names);
+        members.push_back({std::string("spotLightsVolume[0].") + m, "Lights"});
+    const GLuint program = volumetric.shader->programId;
+    for (const BlockMember& member : members) {
+        const std::optional<BlockMemberPlace> place = blockMemberPlace(program, member.name);
+        ASSERT_TRUE(place.has_value()) << member.name;
+        EXPECT_EQ(blockNameOf(program, place->blockIndex), member.block) << member.name;
+    }
+    // What the fixture wrote is what the program reads.
+    render();
+    EXPECT_EQ(blockInt(program, "spotLightsVolume[0].phi"), 20000);
+    EXPECT_EQ(blockVec3(program, "viewPos"), eye);
+    EXPECT_EQ(blockMat4(program, "lightViewMatrix[0]"), lampView());
 }
 
 TEST_F(VolumetricShaderTest, BeamGlowsInsideTheConeAndNowhereElse)
@@ -897,22 +924,14 @@ TEST_F(VolumetricShaderTest, SurfaceInFrontOfTheBeamHidesIt)
 
 struct DarkBeam {
     const char* name;
-    const char* uniform;
-    int intValue;
-    float floatValue;
-    bool isInt;
+    void (*darken)(LightsBlock& lights);
 };
 
 class VolumetricDarkTest : public VolumetricShaderTest, public ::testing::WithParamInterface<DarkBeam> {};
 
 TEST_P(VolumetricDarkTest, NoGlowAndNoNotANumber)
 {
-    const DarkBeam dark = GetParam();
-    makeCurrent(*volumetric.shader);
-    if (dark.isInt)
-        volumetric.shader->setInt(dark.uniform, dark.intValue);
-    else
-        volumetric.shader->setFloat(dark.uniform, dark.floatValue);
+    GetParam().darken(lights);
     const auto pixels = render();
     for (const glm::vec4& p : pixels) {
         ASSERT_TRUE(std::isfinite(p.r) && std::isfinite(p.g) && std::isfinite(p.b));
@@ -922,20 +941,19 @@ TEST_P(VolumetricDarkTest, NoGlowAndNoNotANumber)
 
 INSTANTIATE_TEST_SUITE_P(
     Lamp, VolumetricDarkTest,
-    ::testing::Values(DarkBeam{"inactive", "spotLights[0].isActive", 0, 0.0f, true},
-                      DarkBeam{"noVolume", "spotLightsVolume[0].hasVolume", 0, 0.0f, true},
-                      DarkBeam{"noPower", "spotLightsVolume[0].phi", 0, 0.0f, true},
-                      DarkBeam{"clearAir", "spotLightsVolume[0].tau", 0, 0.0f, false}),
+    ::testing::Values(DarkBeam{"inactive", [](LightsBlock& l) { l.spotLights[0].isActive = 0; }},
+                      DarkBeam{"noVolume", [](LightsBlock& l) { l.spotLightsVolume[0].hasVolume = 0; }},
+                      DarkBeam{"noPower", [](LightsBlock& l) { l.spotLightsVolume[0].phi = 0; }},
+                      DarkBeam{"clearAir", [](LightsBlock& l) { l.spotLightsVolume[0].tau = 0.0f; }}),
     [](const ::testing::TestParamInfo<DarkBeam>& info) { return std::string(info.param.name); });
 
 TEST_F(VolumetricShaderTest, DarkLampGivesNoGlow)
 {
-    makeCurrent(*volumetric.shader);
-    volumetric.shader->setVec3("spotLights[0].energy", glm::vec3(0.0f));
+    lights.spotLights[0].energy = glm::vec3(0.0f);
     const auto dark = render();
     // A lamp without an axis has no cone to light.
-    volumetric.shader->setVec3("spotLights[0].energy", glm::vec3(1.0f));
-    volumetric.shader->setVec3("spotLights[0].direction", glm::vec3(0.0f));
+    lights.spotLights[0].energy = glm::vec3(1.0f);
+    lights.spotLights[0].direction = glm::vec3(0.0f);
     const auto noAxis = render();
     for (const auto* pixels : {&dark, &noAxis})
         for (const glm::vec4& p : *pixels) {
@@ -946,8 +964,7 @@ TEST_F(VolumetricShaderTest, DarkLampGivesNoGlow)
 
 TEST_F(VolumetricShaderTest, LampColourTintsTheGlow)
 {
-    makeCurrent(*volumetric.shader);
-    volumetric.shader->setVec3("spotLights[0].energy", glm::vec3(1.0f, 0.5f, 0.0f));
+    lights.spotLights[0].energy = glm::vec3(1.0f, 0.5f, 0.0f);
     const auto pixels = render();
     const glm::vec4 glow = at(pixels, pixelOf(inBeam).x, pixelOf(inBeam).y);
     EXPECT_GT(glow.r, glow.g);

@@ -14,9 +14,12 @@
 #include "lights/SLParticleSystem.h"
 #include "render/Scene.h"
 #include "render/ShowScript.h"
+#include "render/FrameUniforms.h"
 #include "render/VolumetricLighting.h"
 #include "render/SceneAssembly.h"
+#include "lights/LightsBlock.h"
 #include "scene/SceneObjectGeometry.h"
+#include "support/BlockMembers.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
 
@@ -210,10 +213,25 @@ TEST_F(SceneFrame, PassesLeaveTheirUniformsAndUnits)
     GLint value = -1;
     glGetIntegerv(GL_CURRENT_PROGRAM, &value);
     EXPECT_EQ(static_cast<GLuint>(value), combine.programId);
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
-    EXPECT_EQ(value, GL_TEXTURE3);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
-    EXPECT_EQ(static_cast<GLuint>(value), scene->contourPass.target.colorTextures[0]);
+    // The combine pass's inputs, each on the unit its sampler names.
+    struct BoundInput {
+        GLenum binding;
+        GLuint texture;
+    };
+    const RenderTarget& sceneTarget = scene->scenePass.target;
+    const BoundInput combineInputs[] = {
+        {GL_TEXTURE_BINDING_2D_MULTISAMPLE, sceneTarget.colorTextures[sceneAttachment::lit]},
+        {GL_TEXTURE_BINDING_2D_MULTISAMPLE, sceneTarget.colorTextures[sceneAttachment::hatched]},
+        {GL_TEXTURE_BINDING_2D, scene->blurPass.horizontal.colorTextures[0]},
+        {GL_TEXTURE_BINDING_2D, scene->contourPass.target.colorTextures[0]},
+        {GL_TEXTURE_BINDING_2D_MULTISAMPLE, sceneTarget.depthTexture},
+    };
+    for (int unit = 0; unit < static_cast<int>(std::size(combineInputs)); ++unit) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glGetIntegerv(combineInputs[unit].binding, &value);
+        EXPECT_EQ(static_cast<GLuint>(value), combineInputs[unit].texture) << "unit " << unit;
+    }
+    glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
     EXPECT_EQ(value, 0);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &value);
@@ -222,47 +240,51 @@ TEST_F(SceneFrame, PassesLeaveTheirUniformsAndUnits)
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 }
 
-TEST_F(SceneFrame, VolumetricUniformsOnChangeAndEveryCall)
+TEST_F(SceneFrame, VolumetricProgramReadsTheFramesLightsAndCamera)
 {
     SpotLight& beam = scene->lightManager->spotLights[0];
     beam.isActive = true;
     VolumetricLighting& volumetric = *scene->volumetricPass.lighting;
     const Shader& program = volumetric.shader;
+    const GLuint shaft = program.programId;
     ASSERT_TRUE(scene->lightManager->consumerUpdateFlags[volumetric.lightFlagIndex]);
 
-    volumetric.prepare(*scene->lightManager, *camera, scene->scenePass.target.depthTexture);
-    EXPECT_FALSE(scene->lightManager->consumerUpdateFlags[volumetric.lightFlagIndex]) << "cleared after sending";
+    // As the frame does: the blocks written once, then the pass prepared.
+    scene->frameUniforms.update(*camera, *scene->lightManager);
+    volumetric.prepare(*scene->lightManager, scene->scenePass.target.depthTexture);
+    EXPECT_FALSE(scene->lightManager->consumerUpdateFlags[volumetric.lightFlagIndex]) << "cleared when prepared";
+    EXPECT_EQ(currentProgram, shaft);
     EXPECT_EQ(uniformInt(program, "sceneDepth"), 1) << "the unit after the one shadow map";
-    EXPECT_EQ(uniformInt(program, "spotLights[0].isActive"), 1);
-    EXPECT_EQ(uniformInt(program, "spotLightsVolume[0].phi"), 20000);
-    EXPECT_EQ(uniformInt(program, "spotLightsVolume[0].hasVolume"), 1);
-    EXPECT_NEAR(uniformFloat(program, "spotLights[0].cutOff"), 0.990268f, 1e-5f);
-    EXPECT_NEAR(uniformFloat(program, "spotLights[0].outerCutOff"), 0.939693f, 1e-5f);
-    GLint unit = -1;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-    EXPECT_EQ(unit, GL_TEXTURE1);
+    EXPECT_EQ(blockInt(shaft, "spotLights[0].isActive"), 1);
+    EXPECT_EQ(blockInt(shaft, "spotLightsVolume[0].phi"), 20000);
+    EXPECT_EQ(blockInt(shaft, "spotLightsVolume[0].hasVolume"), 1);
+    EXPECT_NEAR(blockFloat(shaft, "spotLights[0].cutOff"), 0.990268f, 1e-5f);
+    EXPECT_NEAR(blockFloat(shaft, "spotLights[0].outerCutOff"), 0.939693f, 1e-5f);
+    EXPECT_EQ(blockMat4(shaft, "lightProjectionMatrix[0]"), beam.projectionMatrix);
+    EXPECT_EQ(blockMat4(shaft, "lightViewMatrix[0]"), beam.viewMatrix);
     GLint bound = 0;
+    glActiveTexture(GL_TEXTURE1);
     glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), scene->scenePass.target.depthTexture);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), beam.depthMap);
 
-    // Without a change, light values stay as sent; the switch follows the
-    // light at every call, and so do the camera's matrices.
+    // The next frame's values reach the program: the switch, the lamp's
+    // power and the camera.
     beam.parameters.phi = 123;
     beam.isActive = false;
     camera->position = glm::vec3(1.0f, 2.0f, 3.0f);
-    volumetric.prepare(*scene->lightManager, *camera, scene->scenePass.target.depthTexture);
-    EXPECT_EQ(uniformInt(program, "spotLightsVolume[0].phi"), 20000);
-    EXPECT_EQ(uniformInt(program, "spotLights[0].isActive"), 0);
-    GLfloat viewPos[3] = {};
-    glGetUniformfv(program.programId, glGetUniformLocation(program.programId, "viewPos"), viewPos);
-    EXPECT_EQ(glm::make_vec3(viewPos), glm::vec3(1.0f, 2.0f, 3.0f));
-
-    scene->lightManager->invalidateUniforms();
-    volumetric.prepare(*scene->lightManager, *camera, scene->scenePass.target.depthTexture);
-    EXPECT_EQ(uniformInt(program, "spotLightsVolume[0].phi"), 123) << "sent again after a change";
+    scene->frameUniforms.update(*camera, *scene->lightManager);
+    volumetric.prepare(*scene->lightManager, scene->scenePass.target.depthTexture);
+    EXPECT_EQ(blockInt(shaft, "spotLightsVolume[0].phi"), 123);
+    EXPECT_EQ(blockInt(shaft, "spotLights[0].isActive"), 0);
+    EXPECT_EQ(blockVec3(shaft, "viewPos"), glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(blockMat4(shaft, "inverseView"), glm::inverse(camera->view));
+    EXPECT_EQ(blockMat4(shaft, "inverseProjection"), glm::inverse(camera->projection));
+    // Unchanged, the blocks are not sent again.
+    EXPECT_FALSE(scene->frameUniforms.camera.write(cameraBlockOf(*camera)));
+    EXPECT_FALSE(scene->frameUniforms.lights.write(lightsBlockOf(*scene->lightManager)));
 }
 
 TEST(ShowScriptTiming, EveryEventFiresNearItsRunningSum)

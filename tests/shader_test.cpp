@@ -1,4 +1,5 @@
 #include <regex>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -263,11 +264,58 @@ TEST_F(ShaderFiles, UseSkipsRedundantProgramChanges)
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(static_cast<GLuint>(current), first.programId);
     EXPECT_EQ(currentProgram, first.programId);
-    // A copy names the same program, so it is already current.
-    Shader copy = first;
-    copy.use();
+    // A moved shader names the same program, so it is already current.
+    Shader moved = std::move(first);
+    moved.use();
     EXPECT_EQ(useCalls.size(), 3u);
     setUseProgramFunction(nullptr);
+}
+
+TEST_F(ShaderFiles, AMovedShaderTakesItsProgramAlong)
+{
+    write("pass_vs.txt", passVertex);
+    write("setters_fs.txt", settersFragment);
+    Shader original("pass_vs.txt", "setters_fs.txt");
+    const GLuint program = original.programId;
+    ASSERT_TRUE(glIsProgram(program));
+    original.use();
+    original.setFloat("amount", 0.5f);
+
+    Shader constructed(std::move(original));
+    EXPECT_EQ(constructed.programId, program);
+    EXPECT_EQ(original.programId, 0u) << "the moved-from shader owns no program";
+    ASSERT_NE(constructed.keptValue("amount"), nullptr) << "the kept values go along";
+    EXPECT_EQ(constructed.uniformLocation("amount"), glGetUniformLocation(program, "amount"));
+
+    write("colour_fs.txt", colourFragment);
+    Shader assigned("pass_vs.txt", "colour_fs.txt");
+    const GLuint replaced = assigned.programId;
+    assigned = std::move(constructed);
+    EXPECT_EQ(assigned.programId, program);
+    EXPECT_EQ(constructed.programId, 0u);
+    EXPECT_FALSE(glIsProgram(replaced)) << "the program assigned over is deleted";
+    EXPECT_TRUE(glIsProgram(program)) << "moving deletes nothing it hands on";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ShaderFiles, DestroyingAShaderDeletesItsProgram)
+{
+    write("pass_vs.txt", passVertex);
+    write("colour_fs.txt", colourFragment);
+    GLuint program = 0;
+    {
+        Shader shader("pass_vs.txt", "colour_fs.txt");
+        program = shader.programId;
+        ASSERT_TRUE(glIsProgram(program));
+        // A moved-from shader going out of scope deletes nothing.
+        Shader emptied("pass_vs.txt", "colour_fs.txt");
+        Shader taker(std::move(emptied));
+        { Shader gone(std::move(emptied)); }
+        EXPECT_TRUE(glIsProgram(taker.programId));
+    }
+    // Not current, so GL deletes it at once.
+    EXPECT_FALSE(glIsProgram(program));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderFiles, SettersReachTheProgramsUniforms)

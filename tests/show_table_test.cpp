@@ -19,6 +19,7 @@
 #include "camera/Camera.h"
 #include "render/Scene.h"
 #include "render/SceneAssembly.h"
+#include "support/BlockMembers.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
 
@@ -373,11 +374,7 @@ TEST_F(ShowTable, OneStepAdvancesTheBeamAndBothLanternsTogether)
         // The scene program got the lantern's new energy in the same frame.
         const GLuint program = scene->scenePass.program->programId;
         const std::string name = "pointLights[" + std::to_string(lantern) + "].energy";
-        const GLint location = glGetUniformLocation(program, name.c_str());
-        ASSERT_NE(location, -1) << name;
-        GLfloat sent[3] = {};
-        glGetUniformfv(program, location, sent);
-        EXPECT_FLOAT_EQ(sent[0], 0.75f * lanternEnergy.x);
+        EXPECT_FLOAT_EQ(blockVec3(program, name).x, 0.75f * lanternEnergy.x) << name;
     }
     // The volumetric pass uploads later in the frame: its flag is still set.
     EXPECT_TRUE(lights.consumerUpdateFlags[scene->volumetricPass.lighting->lightFlagIndex]);
