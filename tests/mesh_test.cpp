@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "content/HatchingMode.h"
 #include "content/Mesh.h"
 #include "lights/LightManager.h"
+#include "render/FrameUniforms.h"
 #include "render/MainShader.h"
+#include "shaders/UniformBlocks.h"
 #include "support/ContentFixtures.h"
 #include "support/DrawProbe.h"
 #include "support/GlTestContext.h"
@@ -97,7 +100,7 @@ TEST(SphereOutsideFrustum, MovesTheCentreButNotTheRadius)
 
 namespace {
 
-constexpr int firstUnit = 3;  // units below belong to shadow maps
+constexpr int firstUnit = textureUnit::firstMaterialMap;  // units below belong to shadow maps
 
 // GL objects for one material binding: a textured triangle, its textures and
 // tonal art maps, and the probe program that logs what a draw sees.
@@ -233,70 +236,60 @@ TEST_F(MeshDrawTest, DrawFeedsTheShaderEveryAttributeOfTheVertex)
     EXPECT_EQ(draws[0].bitangent, glm::vec3(0.9f, 1.0f, 1.1f));
 }
 
-TEST_F(MeshDrawTest, DiffuseOnlyUsesTwoUnitsAndSendsItsToneCount)
+// Each map has its own unit, the one the scene program declares for it; an
+// absent map's unit is emptied.
+TEST_F(MeshDrawTest, EachMapIsBoundOnItsOwnUnitAndAbsentOnesAreEmptied)
 {
-    Material material;
-    material.diffuseTexture = 0;
-    material.tonalArtMap = 1;
-    material.specularColor = glm::vec3(0.25f, 0.5f, 0.75f);
-    const Mesh mesh = triangle(material);
-    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit, hatchedOnlyHatching);
+    struct Case {
+        const char* name;
+        int diffuse, specular, normal, height;  // texture index, or -1 for none
+        int tonalArtMap;
+        int hatchingMode;
+        glm::ivec4 controls;
+        int toneCount;  // -1: not sent
+    };
+    const Case cases[] = {
+        {"diffuse only", 0, -1, -1, -1, 1, hatchedOnlyHatching, {1, 0, 0, 1}, 5},
+        {"all four", 0, 1, 2, 3, 0, litAndHatchedHatching, {1, 1, 1, 2}, 2},
+        {"specular and height", -1, 1, -1, 3, 0, litAndHatchedHatching, {0, 1, 0, 2}, -1},
+    };
+    // What an earlier draw left on every unit.
+    GLuint stale = 0;
+    glGenTextures(1, &stale);
+    for (const Case& c : cases) {
+        for (int unit = 0; unit < firstUnit + 6; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, stale);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+        }
+        ASSERT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit + 4), stale);
+        probe->clearLog();
+        Material material;
+        material.diffuseTexture = c.diffuse < 0 ? noTexture : c.diffuse;
+        material.specularTexture = c.specular < 0 ? noTexture : c.specular;
+        material.normalTexture = c.normal < 0 ? noTexture : c.normal;
+        material.heightTexture = c.height < 0 ? noTexture : c.height;
+        material.tonalArtMap = c.tonalArtMap;
+        const Mesh mesh = triangle(material);
+        mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit, c.hatchingMode);
 
-    EXPECT_EQ(probe->uniformInt("material.diffuse"), firstUnit);
-    EXPECT_EQ(probe->uniformInt("material.tonalArtMap"), firstUnit + 1);
-    EXPECT_EQ(probe->uniformInt("nrTones"), 5);
-    EXPECT_EQ(probe->uniformVec3("material.specularColor"), glm::vec3(0.25f, 0.5f, 0.75f));
-    EXPECT_EQ(probe->uniformIVec4("controls"), glm::ivec4(1, 0, 0, 1));
-    EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit), textures[0].id);
-    EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D_ARRAY, firstUnit + 1), tonalArtMaps[1].id);
-    EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit + 2), 0u);
-    EXPECT_EQ(activeUnit(), firstUnit + 1) << "the last unit activated stays active";
+        const auto expectedOn = [&](int index) { return index < 0 ? 0u : textures[static_cast<std::size_t>(index)].id; };
+        EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit + 0), expectedOn(c.diffuse)) << c.name;
+        EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D_ARRAY, firstUnit + 1),
+                  c.diffuse < 0 ? 0u : tonalArtMaps[static_cast<std::size_t>(c.tonalArtMap)].id)
+            << c.name;
+        EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit + 2), expectedOn(c.specular)) << c.name;
+        EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit + 3), expectedOn(c.normal)) << c.name;
+        EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit + 4), expectedOn(c.height)) << c.name;
+        EXPECT_EQ(probe->uniformIVec4("controls"), c.controls) << c.name << ": z says a normal map is bound";
 
-    const std::vector<DrawRecord> draws = probe->log();
-    ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].controls, glm::ivec4(1, 0, 0, 1));
-    EXPECT_EQ(draws[0].toneCount, 5);
-}
-
-TEST_F(MeshDrawTest, AllFourTexturesUseFiveConsecutiveUnitsWithTheToneArraySecond)
-{
-    Material material;
-    material.diffuseTexture = 0;
-    material.tonalArtMap = 0;
-    material.specularTexture = 1;
-    material.normalTexture = 2;
-    material.heightTexture = 3;
-    const Mesh mesh = triangle(material);
-    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit, litAndHatchedHatching);
-
-    EXPECT_EQ(probe->uniformInt("material.diffuse"), firstUnit);
-    EXPECT_EQ(probe->uniformInt("material.tonalArtMap"), firstUnit + 1);
-    EXPECT_EQ(probe->uniformInt("material.specular"), firstUnit + 2);
-    EXPECT_EQ(probe->uniformInt("material.normal"), firstUnit + 3);
-    EXPECT_EQ(probe->uniformInt("material.height"), firstUnit + 4);
-    EXPECT_EQ(probe->uniformInt("nrTones"), 2);
-    EXPECT_EQ(probe->uniformIVec4("controls"), glm::ivec4(1, 1, 1, 2)) << "z: a normal map is bound";
-    EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit), textures[0].id);
-    EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D_ARRAY, firstUnit + 1), tonalArtMaps[0].id);
-    EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit + 2), textures[1].id);
-    EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit + 3), textures[2].id);
-    EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit + 4), textures[3].id);
-    EXPECT_EQ(activeUnit(), firstUnit + 4);
-}
-
-TEST_F(MeshDrawTest, UnitsCloseUpWhenTexturesAreAbsent)
-{
-    Material material;
-    material.specularTexture = 1;
-    material.heightTexture = 3;
-    const Mesh mesh = triangle(material);
-    mesh.draw(probe->shader, textures, tonalArtMaps, firstUnit, litAndHatchedHatching);
-
-    EXPECT_EQ(probe->uniformInt("material.specular"), firstUnit);
-    EXPECT_EQ(probe->uniformInt("material.height"), firstUnit + 1);
-    EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit), textures[1].id);
-    EXPECT_EQ(boundTexture(GL_TEXTURE_BINDING_2D, firstUnit + 1), textures[3].id);
-    EXPECT_EQ(probe->uniformIVec4("controls"), glm::ivec4(0, 1, 0, 2));
+        const std::vector<DrawRecord> draws = probe->log();
+        ASSERT_EQ(draws.size(), 1u) << c.name;
+        EXPECT_EQ(draws[0].controls, c.controls) << c.name;
+        if (c.toneCount >= 0)
+            EXPECT_EQ(draws[0].toneCount, c.toneCount) << c.name;
+    }
+    glDeleteTextures(1, &stale);
 }
 
 TEST_F(MeshDrawTest, WithoutTexturesTheColoursAreSentAndNothingIsBound)
@@ -364,7 +357,7 @@ namespace {
 
 constexpr int targetSize = 8;
 // The shipped scene program's shadow maps: one spot map, two point maps.
-constexpr int sceneFirstUnit = 3;
+constexpr int sceneFirstUnit = textureUnit::firstMaterialMap;
 
 // The shipped scene program (read from the build directory's assets) drawing
 // into a small colour target, with no light on: what a mesh shows is its
@@ -385,8 +378,13 @@ protected:
             writeTonalArtMapFolder((dir.path() / "tones/TAM/").string(), 2);
             tonalArtMaps.emplace_back((dir.path() / "tones/TAM/").string(), "tones.png");
         }
+        // The quads are in clip space already.
+        frameUniforms.emplace();
+        frameUniforms->camera.write(CameraBlock{});
+        frameUniforms->lights.write(LightsBlock{});
+        // Variants are built as the mixes first need them, on purpose.
+        shader->warmingUp = true;
         shader->use();
-        shader->setMat4("viewProjection", glm::mat4(1.0f));
         shader->setMat4("model", glm::mat4(1.0f));
         shader->setFloat("alpha", 1.0f);
 
@@ -442,6 +440,7 @@ protected:
     TempDir dir;
     std::unique_ptr<LightManager> manager;  // makes GL objects: after the context
     std::unique_ptr<MainShader> shader;
+    std::optional<FrameUniforms> frameUniforms;
     std::vector<Texture> textures;
     std::vector<TonalArtMap> tonalArtMaps;
     GLuint colour = 0;

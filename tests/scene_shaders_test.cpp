@@ -7,15 +7,20 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "render/FrameUniforms.h"
 #include "render/HatchingTones.h"
 #include "shaders/Shader.h"
+#include "shaders/UniformBlocks.h"
+#include "support/BlockMembers.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
 
@@ -25,14 +30,14 @@ constexpr int imageSize = 64;
 constexpr float degreesToRadians = 0.017453292f;
 constexpr float shadowFar = 100.0f;
 
-// Texture units as the frame uses them: spot map, two point cube maps, then
-// the material's textures.
-constexpr int spotMapUnit = 0;
-constexpr int firstPointMapUnit = 1;
-constexpr int diffuseUnit = 3;
-constexpr int tonalArtMapUnit = 4;
-constexpr int specularUnit = 5;
-constexpr int normalUnit = 6;
+// Texture units the program declares: spot map, two point cube maps, then
+// the material's maps.
+constexpr int spotMapUnit = textureUnit::firstSpotShadowMap;
+constexpr int firstPointMapUnit = textureUnit::firstPointShadowMap;
+constexpr int diffuseUnit = textureUnit::materialMap(textureUnit::diffuse);
+constexpr int tonalArtMapUnit = textureUnit::materialMap(textureUnit::tonalArtMap);
+constexpr int specularUnit = textureUnit::materialMap(textureUnit::specular);
+constexpr int normalUnit = textureUnit::materialMap(textureUnit::normal);
 
 constexpr int hatchingOff = 0;
 // Display luminance of the fixture's diffuse texture.
@@ -62,11 +67,6 @@ void makeCurrent(const Shader& shader)
 std::string member(const std::string& array, int index, const std::string& name)
 {
     return array + "[" + std::to_string(index) + "]." + name;
-}
-
-std::string element(const std::string& array, int index)
-{
-    return array + "[" + std::to_string(index) + "]";
 }
 
 // One tonal-art-map array with mipmaps, as the loader makes them: layer i
@@ -175,6 +175,7 @@ protected:
             program = std::make_unique<Shader>("basicShader_vs.txt", "basicShader_fs.txt");
             buildOutput = capture.text();
         }
+        frameUniforms.emplace();
         createTarget();
         createFloor();
         glGenTextures(1, &spotMap);
@@ -263,8 +264,8 @@ protected:
         makeCurrent(*program);
         view = glm::lookAt(position, target, up);
         projection = glm::perspective(60.0f * degreesToRadians, 1.0f, 0.1f, 50.0f);
-        program->setMat4("viewProjection", projection * view);
-        program->setVec3("viewPos", position);
+        cameraBlock.viewProjection = projection * view;
+        cameraBlock.viewPos = position;
         program->setMat4("model", glm::mat4(1.0f));
         program->setFloat("alpha", 1.0f);
     }
@@ -278,41 +279,37 @@ protected:
 
     void setSpotLight(const SpotSettings& spot)
     {
-        makeCurrent(*program);
-        program->setVec3(member("spotLights", 0, "direction"), glm::vec3(0.0f, -1.0f, 0.0f));
-        program->setFloat(member("spotLights", 0, "cutOff"), std::cos(spot.cutOffDegrees * degreesToRadians));
-        program->setFloat(member("spotLights", 0, "outerCutOff"), std::cos(spot.outerCutOffDegrees * degreesToRadians));
-        program->setVec3(member("spotLights", 0, "energy"), spot.energy);
-        program->setVec3(member("spotLights", 0, "position"), spotPosition);
-        program->setFloat(member("spotLights", 0, "constant"), 1.0f);
-        program->setFloat(member("spotLights", 0, "linear"), 0.0005f);
-        program->setFloat(member("spotLights", 0, "quadratic"), 0.00005f);
-        program->setFloat(member("spotLights", 0, "bias"), 0.000013f);
-        program->setInt(element("spotLightsDepthMaps", 0), spotMapUnit);
-        program->setMat4(element("lightSpaceMatrix", 0), spotLightSpace());
-        program->setBool(member("spotLights", 0, "isActive"), spot.active);
-        program->setFloat("far_plane", shadowFar);
+        SpotLightStd140& light = lights.spotLights[0];
+        light.direction = glm::vec3(0.0f, -1.0f, 0.0f);
+        light.cutOff = std::cos(spot.cutOffDegrees * degreesToRadians);
+        light.outerCutOff = std::cos(spot.outerCutOffDegrees * degreesToRadians);
+        light.energy = spot.energy;
+        light.position = spotPosition;
+        light.constant = 1.0f;
+        light.linear = 0.0005f;
+        light.quadratic = 0.00005f;
+        light.bias = 0.000013f;
+        light.isActive = spot.active ? 1 : 0;
+        lights.lightSpaceMatrix[0] = spotLightSpace();
+        lights.far_plane = shadowFar;
     }
 
     void setPointLight(int j, glm::vec3 energy, bool active)
     {
-        makeCurrent(*program);
-        program->setVec3(member("pointLights", j, "energy"), energy);
-        program->setVec3(member("pointLights", j, "position"), pointPosition);
-        program->setFloat(member("pointLights", j, "constant"), 1.0f);
-        program->setFloat(member("pointLights", j, "linear"), 0.01f);
-        program->setFloat(member("pointLights", j, "quadratic"), 0.0031f);
-        program->setFloat(member("pointLights", j, "bias"), 0.2f);
-        program->setInt(element("pointLightsDepthMaps", j), firstPointMapUnit + j);
-        program->setBool(member("pointLights", j, "isActive"), active);
+        PointLightStd140& light = lights.pointLights[j];
+        light.energy = energy;
+        light.position = pointPosition;
+        light.constant = 1.0f;
+        light.linear = 0.01f;
+        light.quadratic = 0.0031f;
+        light.bias = 0.2f;
+        light.isActive = active ? 1 : 0;
     }
 
     void setMaterial(bool textured, GLuint tonalArtMap, int tones)
     {
         makeCurrent(*program);
         if (textured) {
-            program->setInt("material.diffuse", diffuseUnit);
-            program->setInt("material.tonalArtMap", tonalArtMapUnit);
             program->setInt("nrTones", tones);
             boundTonalArtMap = tonalArtMap;
         } else {
@@ -357,6 +354,8 @@ protected:
         glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
         glEnable(GL_DEPTH_TEST);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        frameUniforms->camera.write(cameraBlock);
+        frameUniforms->lights.write(lights);
         makeCurrent(*program);
         bindTextures();
         glBindVertexArray(vao);
@@ -397,6 +396,9 @@ protected:
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
     GLenum drawError = GL_NO_ERROR;
+    CameraBlock cameraBlock;
+    LightsBlock lights;
+    std::optional<FrameUniforms> frameUniforms;
 };
 
 constexpr std::size_t lit = 0;
@@ -436,23 +438,46 @@ TEST_F(SceneShaderTest, BuildsWithoutAnyMessage)
 
 TEST_F(SceneShaderTest, EveryUniformTheSystemSendsIsLive)
 {
-    std::vector<std::string> names = {
-        "model", "alpha", "viewProjection", "viewPos", "far_plane", "controls", "nrTones",
-        "material.diffuse", "material.tonalArtMap", "material.diffuseColor", "material.specular",
-        "material.specularColor", "material.normal", "material.emissiveColor", "material.shininess",
-        "spotLightsDepthMaps[0]", "lightSpaceMatrix[0]", "pointLightsDepthMaps[0]", "pointLightsDepthMaps[1]",
+    const GLuint id = program->programId;
+    for (const char* name : {"model", "alpha", "controls", "nrTones", "material.diffuseColor",
+                             "material.specularColor", "material.emissiveColor", "material.shininess"})
+        EXPECT_NE(glGetUniformLocation(id, name), -1) << name;
+    // Samplers sit on the units the frame binds their textures to.
+    const std::vector<std::pair<std::string, int>> samplers = {
+        {"spotLightsDepthMaps[0]", spotMapUnit},  {"pointLightsDepthMaps[0]", firstPointMapUnit},
+        {"pointLightsDepthMaps[1]", firstPointMapUnit + 1}, {"diffuseMap", diffuseUnit},
+        {"tonalArtMap", tonalArtMapUnit},         {"specularMap", specularUnit},
+        {"normalMap", normalUnit},
     };
+    for (const auto& [name, unit] : samplers) {
+        const GLint location = glGetUniformLocation(id, name.c_str());
+        ASSERT_NE(location, -1) << name;
+        GLint boundUnit = -1;
+        glGetUniformiv(id, location, &boundUnit);
+        EXPECT_EQ(boundUnit, unit) << name;
+    }
+    // The camera and the lights come from the frame's blocks.
+    std::vector<std::pair<std::string, std::string>> members = {
+        {"viewProjection", "Camera"}, {"viewPos", "Camera"}, {"far_plane", "Lights"}, {"lightSpaceMatrix[0]", "Lights"}};
     for (const char* m : {"direction", "cutOff", "outerCutOff", "energy", "position", "constant", "linear",
                           "quadratic", "bias", "isActive"})
-        names.push_back(member("spotLights", 0, m));
+        members.emplace_back(member("spotLights", 0, m), "Lights");
     for (int j = 0; j < 2; ++j)
         for (const char* m : {"energy", "position", "constant", "linear", "quadratic", "bias", "isActive"})
-            names.push_back(member("pointLights", j, m));
-    for (const std::string& name : names)
-        EXPECT_NE(glGetUniformLocation(program->programId, name.c_str()), -1) << name;
+            members.emplace_back(member("pointLights", j, m), "Lights");
+    for (const auto& [name, block] : members) {
+        const std::optional<BlockMemberPlace> place = blockMemberPlace(id, name);
+        ASSERT_TRUE(place.has_value()) << name;
+        EXPECT_EQ(blockNameOf(id, place->blockIndex), block) << name;
+    }
     // Arrays are sized by the light counts: one spot light, two point lights.
-    EXPECT_EQ(glGetUniformLocation(program->programId, member("spotLights", 1, "energy").c_str()), -1);
-    EXPECT_EQ(glGetUniformLocation(program->programId, member("pointLights", 2, "energy").c_str()), -1);
+    EXPECT_FALSE(blockMemberPlace(id, member("spotLights", 1, "energy")).has_value());
+    EXPECT_FALSE(blockMemberPlace(id, member("pointLights", 2, "energy")).has_value());
+    // What the fixture wrote is what the program reads.
+    render();
+    EXPECT_EQ(blockVec3(id, "viewPos"), eye);
+    EXPECT_EQ(blockFloat(id, "far_plane"), shadowFar);
+    EXPECT_EQ(blockInt(id, member("spotLights", 0, "isActive")), 1);
 }
 
 TEST_F(SceneShaderTest, DrawsWithoutGlErrors)
@@ -719,8 +744,6 @@ TEST_F(SceneShaderTest, NormalMapTiltsTheShadingOnlyWhenFlaggedPresent)
     // A normal map tilting the floor well away from the lamp overhead.
     const glm::vec3 tilted = glm::normalize(glm::vec3(0.9f, 0.0f, 0.45f));
     const GLuint normalMap = makeColourTexture(glm::vec4(tilted * 0.5f + 0.5f, 1.0f));
-    makeCurrent(*program);
-    program->setInt("material.normal", normalUnit);
     glActiveTexture(GL_TEXTURE0 + normalUnit);
     glBindTexture(GL_TEXTURE_2D, normalMap);
     const glm::ivec2 centre(imageSize / 2, imageSize / 2);
@@ -741,8 +764,6 @@ TEST_F(SceneShaderTest, SpecularMapDecidesTheHighlight)
     // Lamp and eye both straight above the centre: the mirror direction.
     const GLuint shiny = makeColourTexture(glm::vec4(1.0f));
     const GLuint matte = makeColourTexture(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-    makeCurrent(*program);
-    program->setInt("material.specular", specularUnit);
     setControls(1, 1, 0, 2);
     const glm::ivec2 centre(imageSize / 2, imageSize / 2);
 

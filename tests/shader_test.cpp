@@ -161,6 +161,31 @@ TEST_F(ShaderFiles, MissingFragmentFileReportsOnceThenDriverErrors)
     EXPECT_EQ(withLogsMasked(text), expected) << text;
 }
 
+TEST_F(ShaderFiles, IncludedFileIsBuiltInPlaceAndAMissingOneFailsTheProgram)
+{
+    write("colour_block.txt", "uniform vec4 includedColour;\n");
+    write("included_fs.txt", "#version 440 core\n#include \"colour_block.txt\"\n"
+                             "out vec4 colour;\nvoid main() { colour = includedColour; }\n");
+    write("without_fs.txt", "#version 440 core\n#include \"absent_block.txt\"\n"
+                            "out vec4 colour;\nvoid main() { colour = vec4(1.0); }\n");
+    write("pass_vs.txt", passVertex);
+    {
+        StdoutCapture output;
+        Shader shader("pass_vs.txt", "included_fs.txt");
+        EXPECT_EQ(output.text(), "");
+        EXPECT_NE(glGetUniformLocation(shader.programId, "includedColour"), -1);
+    }
+    StdoutCapture output;
+    Shader shader("pass_vs.txt", "without_fs.txt");
+    const std::string text = output.text();
+    // As for a file of the program's own: one line, then both stages fail.
+    EXPECT_EQ(text.rfind("SHADER FILE ERROR::COULD NOT READ FILE\n", 0), 0u) << text;
+    EXPECT_NE(text.find("SHADER_COMPILATION_ERROR: VERTEX\n"), std::string::npos) << text;
+    GLint linked = GL_TRUE;
+    glGetProgramiv(shader.programId, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_FALSE);
+}
+
 TEST_F(ShaderFiles, MissingVertexFileLeavesFragmentUnread)
 {
     write("colour_fs.txt", colourFragment);

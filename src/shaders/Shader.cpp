@@ -213,9 +213,12 @@ std::vector<std::string> Shader::readSources(const std::vector<std::string>& fil
 {
     std::vector<std::string> texts = readShaderFiles(files);
     for (auto& text : texts) {
-        const std::optional<std::string> missing = expandIncludes(text, readShaderFile);
-        if (missing)
-            std::cout << "SHADER FILE ERROR::COULD NOT READ FILE " << shaderDirectory << *missing << std::endl;
+        // An included file that cannot be read fails the program as one of
+        // its own files would: one line, and no text to build.
+        if (expandIncludes(text, readShaderFile)) {
+            std::cout << "SHADER FILE ERROR::COULD NOT READ FILE" << std::endl;
+            return std::vector<std::string>(files.size());
+        }
         fillLightCounts(text);
     }
     return texts;

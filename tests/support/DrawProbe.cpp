@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shaders/UniformBlocks.h"
+
 namespace {
 
 constexpr unsigned logCapacity = 256;
 constexpr GLuint logBinding = 0;
-constexpr int parkingUnit = 20;  // above any unit the tests bind
 constexpr GLsizeiptr logHeaderBytes = 16;   // uint count, padded to a vec4
+
+static_assert(textureUnit::firstMaterialMap == 3, "the probe declares the material maps on units 3 to 7");
 
 const char* probeVertexShader = R"(#version 440 core
 // Probe program for content tests: passes the mesh through and, at vertex 0
@@ -19,14 +22,16 @@ layout(location = 2) in vec2 aTexCoords;
 layout(location = 3) in vec3 aTangent;
 layout(location = 4) in vec3 aBitangent;
 
+// The material's maps on the units the scene program declares for them.
+layout(binding = 3) uniform sampler2D diffuseMap;
+layout(binding = 4) uniform sampler2DArray tonalArtMap;
+layout(binding = 5) uniform sampler2D specularMap;
+layout(binding = 6) uniform sampler2D normalMap;
+layout(binding = 7) uniform sampler2D heightMap;
+
 struct Material {
-    sampler2D diffuse;
-    sampler2DArray tonalArtMap;
     vec3 diffuseColor;
-    sampler2D specular;
     vec3 specularColor;
-    sampler2D normal;
-    sampler2D height;
     vec3 emissiveColor;
     float shininess;
 };
@@ -57,11 +62,11 @@ layout(std430, binding = 0) buffer DrawLog {
 
 void main()
 {
-    vec4 samples = texture(material.diffuse, aTexCoords)
-                 + texture(material.tonalArtMap, vec3(aTexCoords, 0.0))
-                 + texture(material.specular, aTexCoords)
-                 + texture(material.normal, aTexCoords)
-                 + texture(material.height, aTexCoords);
+    vec4 samples = texture(diffuseMap, aTexCoords)
+                 + texture(tonalArtMap, vec3(aTexCoords, 0.0))
+                 + texture(specularMap, aTexCoords)
+                 + texture(normalMap, aTexCoords)
+                 + texture(heightMap, aTexCoords);
     if (gl_VertexID == 0) {
         uint slot = atomicAdd(drawCount, 1u);
         if (slot < 256u) {
@@ -112,14 +117,6 @@ DrawProbe::DrawProbe()
                  GL_DYNAMIC_READ);
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
     clearLog();
-
-    // Samplers of different types must not share a unit, or GL refuses the
-    // draw; all default to unit 0, so park them apart until a draw sets them.
-    shader.use();
-    int unit = parkingUnit;
-    for (const char* sampler : {"material.diffuse", "material.tonalArtMap", "material.specular", "material.normal",
-                                "material.height"})
-        shader.setInt(sampler, unit++);
 }
 
 void DrawProbe::clearLog()
