@@ -1,9 +1,12 @@
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "capture/FrameReadback.h"
-#include "capture/GpuPassProfiler.h"
+#include "gl/FrameProfiler.h"
 #include "capture/PngWriter.h"
 #include "gl/FullScreenQuad.h"
 #include "shaders/Shader.h"
@@ -77,13 +80,29 @@ TEST_F(CaptureGl, PngFilesHoldTheFrameAsRead)
     EXPECT_FALSE(writePng((folder.path() / "missing" / "frame.png").string(), image));
 }
 
+// How often a pass name appears among a frame's GPU times (once at most),
+// and its time (-1 when absent).
+std::size_t gpuRuns(const FrameTimes& times, const std::string& name)
+{
+    return static_cast<std::size_t>(std::count_if(times.gpu.begin(), times.gpu.end(),
+                                                  [&](const auto& pass) { return pass.first == name; }));
+}
+
+double gpuTime(const FrameTimes& times, const std::string& name)
+{
+    for (const auto& [pass, milliseconds] : times.gpu)
+        if (pass == name)
+            return milliseconds;
+    return -1.0;
+}
+
 TEST_F(CaptureGl, TimerScopesMeasureGpuWorkPerPassName)
 {
     const ColourTarget big(2048);
     ASSERT_TRUE(big.complete);
     const GLuint framebuffer = big.framebuffer;
 
-    GpuPassProfiler profiler;
+    FrameProfiler profiler;
     passProfiler = &profiler;
     {
         const PassScope cpu(passNames::update, PassClock::cpu);
@@ -101,25 +120,25 @@ TEST_F(CaptureGl, TimerScopesMeasureGpuWorkPerPassName)
         }
     }
     passProfiler = nullptr;
-    const FrameTimes times = profiler.collectFrame();
+    const FrameTimes times = profiler.endFrameAndWait();
 
-    ASSERT_EQ(times.gpu.count("scene"), 1u);
-    ASSERT_EQ(times.gpu.count("combine"), 1u);
-    ASSERT_EQ(times.gpu.count("blur"), 1u);
-    EXPECT_GT(times.gpu.at("scene"), 0.0);
-    EXPECT_GT(times.gpu.at("scene"), times.gpu.at("combine"));
-    EXPECT_GT(times.gpu.at("blur"), times.gpu.at("combine"));
+    ASSERT_EQ(gpuRuns(times, "scene"), 1u);
+    ASSERT_EQ(gpuRuns(times, "combine"), 1u);
+    ASSERT_EQ(gpuRuns(times, "blur"), 1u);
+    EXPECT_GT(gpuTime(times, "scene"), 0.0);
+    EXPECT_GT(gpuTime(times, "scene"), gpuTime(times, "combine"));
+    EXPECT_GT(gpuTime(times, "blur"), gpuTime(times, "combine"));
     ASSERT_EQ(times.cpu.count("update"), 1u);
     EXPECT_GT(times.cpu.at("update"), 0.0);
     EXPECT_EQ(profiler.nestedScopes(), 0);
 
     // The next frame starts empty.
-    EXPECT_TRUE(profiler.collectFrame().gpu.empty());
+    EXPECT_TRUE(profiler.endFrameAndWait().gpu.empty());
 }
 
 TEST_F(CaptureGl, GpuScopesCountTheFragmentsTheirPassShades)
 {
-    GpuPassProfiler profiler;
+    FrameProfiler profiler(true);
     if (!profiler.countsFragments())
         GTEST_SKIP() << "the driver counts no pipeline statistics";
     constexpr int side = 64;
@@ -143,7 +162,7 @@ TEST_F(CaptureGl, GpuScopesCountTheFragmentsTheirPassShades)
         const PassScope nothingDrawn(passNames::combine);
     }
     passProfiler = nullptr;
-    const FrameTimes frame = profiler.collectFrame();
+    const FrameTimes frame = profiler.endFrameAndWait();
     glEnable(GL_DEPTH_TEST);
 
     // Every pixel once; a driver that shades in blocks shades the blocks
@@ -159,17 +178,17 @@ TEST_F(CaptureGl, GpuScopesCountTheFragmentsTheirPassShades)
 
 TEST_F(CaptureGl, NestedGpuScopesAreRefusedNotBroken)
 {
-    GpuPassProfiler profiler;
+    FrameProfiler profiler;
     passProfiler = &profiler;
     {
         const PassScope outer(passNames::volumetric);
         const PassScope inner(passNames::blur);
     }
     passProfiler = nullptr;
-    const FrameTimes times = profiler.collectFrame();
+    const FrameTimes times = profiler.endFrameAndWait();
     EXPECT_EQ(profiler.nestedScopes(), 1);
-    EXPECT_EQ(times.gpu.count("volumetric"), 1u);
-    EXPECT_EQ(times.gpu.count("blur"), 0u);
+    EXPECT_EQ(gpuRuns(times, "volumetric"), 1u);
+    EXPECT_EQ(gpuRuns(times, "blur"), 0u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

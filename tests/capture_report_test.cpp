@@ -107,7 +107,7 @@ TEST(PassTimingTable, EachRowHasThe95thAnd99thPercentileOfItsFrames)
     for (int frame = 1; frame <= 20; ++frame) {
         FrameTimes times{{{"scene", double(frame)}}, {}, frame + 10.0};
         if (frame <= 2)
-            times.gpu["contour"] = 4.0 * frame;
+            times.gpu.emplace_back("contour", 4.0 * frame);
         table.addFrame(times);
     }
     const std::vector<PassTimingRow> rows = table.rows();

@@ -8,7 +8,7 @@
 
 #include "render/BrightnessOverlay.h"
 #include "app/Callbacks.h"
-#include "app/DeferredPassProfiler.h"
+#include "gl/FrameProfiler.h"
 #include "gl/PassProfiler.h"
 #include "app/StatsOverlay.h"
 #include "support/ColourTarget.h"
@@ -351,7 +351,7 @@ TEST_F(OverlayOverFrame, ShownItGraphsTheLastFrameLengthsAgainstMarkedBudgets)
 
 TEST_F(OverlayOverFrame, HiddenAgainItDrawsNothingAndGivesTheProfilerBack)
 {
-    DeferredPassProfiler someoneElses;
+    FrameProfiler someoneElses;
     passProfiler = &someoneElses;
     drawDemoFrame();
     someoneElses.endFrame();
@@ -376,7 +376,7 @@ TEST_F(OverlayOverFrame, HiddenAgainItDrawsNothingAndGivesTheProfilerBack)
 
 // Runs frames of the given GPU scopes until the profiler has reported them
 // all; the reports in order.
-std::vector<PassTimes> timeFrames(DeferredPassProfiler& profiler, int frames,
+std::vector<PassTimes> timeFrames(FrameProfiler& profiler, int frames,
                                   const std::vector<const char*>& scopes)
 {
     std::vector<PassTimes> reports;
@@ -386,23 +386,25 @@ std::vector<PassTimes> timeFrames(DeferredPassProfiler& profiler, int frames,
             glClear(GL_COLOR_BUFFER_BIT);
             profiler.endPass(name, PassClock::gpu);
         }
-        for (PassTimes& report : profiler.endFrame())
-            reports.push_back(std::move(report));
+        for (FrameTimes& report : profiler.endFrame())
+            reports.push_back(std::move(report.gpu));
     }
     return reports;
 }
 
 TEST_F(OverlayOverFrame, TheViewersTimerReportsEachPassOnceAFrameInTheOrderItRan)
 {
-    DeferredPassProfiler profiler;
-    // A nested GPU scope and a CPU scope are not timed.
+    FrameProfiler profiler;
+    // A nested GPU scope is refused; a CPU scope is not among the GPU times.
     profiler.beginPass(passNames::blur, PassClock::gpu);
     profiler.beginPass(passNames::contour, PassClock::gpu);
     profiler.endPass(passNames::contour, PassClock::gpu);
     profiler.endPass(passNames::blur, PassClock::gpu);
     profiler.beginPass(passNames::update, PassClock::cpu);
     profiler.endPass(passNames::update, PassClock::cpu);
-    std::vector<PassTimes> reports = profiler.endFrame();
+    std::vector<PassTimes> reports;
+    for (FrameTimes& report : profiler.endFrame())
+        reports.push_back(std::move(report.gpu));
     EXPECT_EQ(profiler.nestedScopes(), 1);
 
     const int frames = 5;
@@ -410,7 +412,7 @@ TEST_F(OverlayOverFrame, TheViewersTimerReportsEachPassOnceAFrameInTheOrderItRan
         reports.push_back(std::move(report));
     // Queries finish in order: a frame never waits for the GPU, but at most
     // framesInFlight frames are left outstanding.
-    EXPECT_GE(reports.size(), static_cast<std::size_t>(frames + 1 - DeferredPassProfiler::framesInFlight));
+    EXPECT_GE(reports.size(), static_cast<std::size_t>(frames + 1 - FrameProfiler::framesInFlight));
     ASSERT_FALSE(reports.empty());
     ASSERT_EQ(reports[0].size(), 1u);
     EXPECT_EQ(reports[0][0].first, passNames::blur);

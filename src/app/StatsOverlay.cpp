@@ -9,7 +9,7 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
-#include "app/DeferredPassProfiler.h"
+#include "gl/FrameProfiler.h"
 #include "app/FrameTimeScale.h"
 #include "gl/Gl.h"
 #include "gl/PassProfiler.h"
@@ -136,7 +136,7 @@ void StatsOverlay::toggle()
         return;
     }
     stats_.clear();
-    profiler_ = std::make_unique<DeferredPassProfiler>();
+    profiler_ = std::make_unique<FrameProfiler>();
     profilerBefore_ = passProfiler;
     passProfiler = profiler_.get();
     std::cout << "Stats overlay on" << std::endl;
@@ -147,8 +147,8 @@ void StatsOverlay::finishFrame(float frameSeconds, const ShowClockReading& clock
     if (!shown())
         return;
     stats_.addFrameTime(frameSeconds);
-    for (const PassTimes& frame : profiler_->endFrame())
-        stats_.addPassTimes(frame);
+    for (const FrameTimes& frame : profiler_->endFrame())
+        stats_.addPassTimes(frame.gpu);
     draw(clock);
 }
 

@@ -12,7 +12,7 @@
 
 struct GLFWwindow;
 struct ImGuiContext;
-class DeferredPassProfiler;
+class FrameProfiler;
 class PassProfiler;
 
 // What the overlay says about the show besides the timings.
@@ -49,7 +49,7 @@ private:
     void draw(const ShowClockReading& clock);
 
     ImGuiContext* context_ = nullptr;
-    std::unique_ptr<DeferredPassProfiler> profiler_; // installed while shown
+    std::unique_ptr<FrameProfiler> profiler_; // installed while shown
     PassProfiler* profilerBefore_ = nullptr;         // given back on hiding
     RecentFrameStats stats_;
 };

@@ -11,7 +11,7 @@
 #include "camera/Camera.h"
 #include "capture/CaptureSession.h"
 #include "capture/FrameSchedule.h"
-#include "capture/GpuPassProfiler.h"
+#include "gl/FrameProfiler.h"
 #include "capture/PassTimingTable.h"
 #include "capture/PngWriter.h"
 #include "capture/ProcessStats.h"
@@ -172,7 +172,7 @@ int runCapture(const CaptureOptions& options)
     if (const auto kilobytes = residentKilobytes())
         memory.markStartup(*kilobytes);
 
-    GpuPassProfiler profiler;
+    FrameProfiler profiler(true);
     PassTimingTable timings;
     ProgressBar progress(static_cast<int>(schedule.size()), stderr, options.showProgress);
     for (const ScheduledFrame& frame : schedule) {
@@ -188,7 +188,7 @@ int runCapture(const CaptureOptions& options)
         const FrameImage image = session->readFrame();
         passProfiler = nullptr;
         noteFrameDone(firstFrameAt, memory);
-        FrameTimes times = profiler.collectFrame();
+        FrameTimes times = profiler.endFrameAndWait();
         times.wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         timings.addFrame(times);
 

@@ -8,15 +8,7 @@
 #include <string>
 #include <vector>
 
-// One frame's times in milliseconds, each name's scopes added up.
-struct FrameTimes {
-    std::map<std::string, double> gpu;
-    std::map<std::string, double> cpu;
-    double wall = 0.0; // the whole frame on the wall clock, read-back included
-    // Fragment shader invocations of each GPU pass, where the driver counts
-    // them (none otherwise).
-    std::map<std::string, double> fragments;
-};
+#include "gl/FrameTimes.h"
 
 struct PassTimingRow {
     std::string name;
