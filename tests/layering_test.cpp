@@ -1,6 +1,10 @@
 // The source folders form layers: a folder includes only from itself and
 // from the folders below it, so the folder diagram can be drawn from the
-// includes alone and every arrow points down.
+// includes alone and every arrow points down. The build refuses most
+// upward includes itself (a layer's library finds only the headers of the
+// layers it links); this check also reads what that build never compiles
+// in the lower layer: headers only higher layers include, a layer without
+// sources, lines the preprocessor skips.
 
 #include <gtest/gtest.h>
 
@@ -19,15 +23,16 @@ namespace fs = std::filesystem;
 
 // Each folder and the folders it may include from, bottom first.
 const std::map<std::string, std::set<std::string>> allowedIncludes = {
-    {"gl", {}},
-    {"camera", {"gl"}},
-    {"shaders", {"gl", "camera"}},
-    {"content", {"gl", "camera", "shaders"}},
-    {"scene", {"gl", "camera", "shaders", "content"}},
-    {"lights", {"gl", "camera", "shaders", "content", "scene"}},
-    {"render", {"gl", "camera", "shaders", "content", "scene", "lights"}},
-    {"app", {"gl", "camera", "shaders", "content", "scene", "lights", "render"}},
-    {"capture", {"gl", "camera", "shaders", "content", "scene", "lights", "render", "app"}},
+    {"platform", {}},
+    {"gl", {"platform"}},
+    {"camera", {"platform", "gl"}},
+    {"shaders", {"platform", "gl", "camera"}},
+    {"content", {"platform", "gl", "camera", "shaders"}},
+    {"scene", {"platform", "gl", "camera", "shaders", "content"}},
+    {"lights", {"platform", "gl", "camera", "shaders", "content", "scene"}},
+    {"render", {"platform", "gl", "camera", "shaders", "content", "scene", "lights"}},
+    {"app", {"platform", "gl", "camera", "shaders", "content", "scene", "lights", "render"}},
+    {"capture", {"platform", "gl", "camera", "shaders", "content", "scene", "lights", "render", "app"}},
 };
 
 // The folder a quoted include names ("render/Scene.h" -> "render"); none
