@@ -1,18 +1,8 @@
 #include "capture/VideoEncoder.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -35,41 +25,7 @@ std::string seconds(double value)
     return text;
 }
 
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 } // namespace
-
-std::optional<std::string> findOnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    if (path == nullptr)
-        return std::nullopt;
-    std::stringstream folders(path);
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (folder.empty())
-            continue;
-        const std::string candidate = folder + "/" + program;
-        struct stat status {};
-        if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return std::nullopt;
-}
 
 std::vector<std::string> ffmpegArguments(const VideoRequest& request)
 {
@@ -99,35 +55,18 @@ std::unique_ptr<VideoEncoder> VideoEncoder::start(const VideoRequest& request, s
                 "or give a folder as --output for PNG frames";
         return nullptr;
     }
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        error = std::string("cannot create a pipe: ") + std::strerror(errno);
-        return nullptr;
-    }
-    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
     // A dying ffmpeg must surface as a failed write, not end this process.
     std::signal(SIGPIPE, SIG_IGN);
 
-    const std::vector<std::string> arguments = ffmpegArguments(request);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_t process = -1;
-    const int result = posix_spawnp(&process, ffmpegProgram, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[0]);
-    if (result != 0) {
-        ::close(fds[1]);
-        error = std::string("cannot start ffmpeg: ") + std::strerror(result);
+    ChildProgram program;
+    program.arguments = ffmpegArguments(request);
+    program.input = StreamWiring::pipe;
+    ChildProcess ffmpeg(program);
+    if (!ffmpeg.started()) {
+        error = std::string("cannot start ffmpeg: ") + std::strerror(ffmpeg.startError());
         return nullptr;
     }
-    return std::unique_ptr<VideoEncoder>(new VideoEncoder(process, fds[1]));
+    return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(ffmpeg)));
 }
 
 VideoEncoder::~VideoEncoder()
@@ -138,24 +77,19 @@ VideoEncoder::~VideoEncoder()
 
 bool VideoEncoder::writeFrame(const FrameImage& image)
 {
-    return pipe_ >= 0 && writeAll(pipe_, image.rgb.data(), image.rgb.size());
+    return ffmpeg_.write(image.rgb.data(), image.rgb.size());
 }
 
 bool VideoEncoder::finish(std::string& error)
 {
-    if (pipe_ >= 0) {
-        ::close(pipe_);
-        pipe_ = -1;
-    }
-    if (process_ < 0)
+    // The end of its input is ffmpeg's cue to write the rest of the file.
+    ffmpeg_.close(ChildStream::input);
+    if (!ffmpeg_.started() || ffmpeg_.reaped())
         return true;
-    int status = 0;
-    while (::waitpid(process_, &status, 0) < 0 && errno == EINTR) {
-    }
-    process_ = -1;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    const ChildExit exit = ffmpeg_.wait();
+    if (exit.succeeded())
         return true;
-    error = WIFEXITED(status) ? "ffmpeg failed with exit code " + std::to_string(WEXITSTATUS(status))
-                              : "ffmpeg was ended by a signal";
+    error = exit.exited() ? "ffmpeg failed with exit code " + std::to_string(exit.exitCode)
+                          : "ffmpeg was ended by a signal";
     return false;
 }

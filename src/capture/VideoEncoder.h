@@ -6,10 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "capture/FrameImage.h"
+#include "platform/ChildProcess.h"
+#include "platform/ProgramPath.h" // findOnPath: is ffmpeg there
 
 struct VideoRequest {
     int width = 0;
@@ -21,9 +22,6 @@ struct VideoRequest {
     double duration = 0.0;                // seconds of video
 };
 
-// The full path of an executable found on PATH, if any.
-std::optional<std::string> findOnPath(const std::string& program);
-
 // The ffmpeg argument vector (argv[0] included) for a request. Paths are
 // passed with ffmpeg's "file:" prefix, so no name is read as an option or
 // a protocol.
@@ -32,7 +30,8 @@ std::vector<std::string> ffmpegArguments(const VideoRequest& request);
 class VideoEncoder {
 public:
     // Starts ffmpeg (from PATH) reading frames on its standard input; null
-    // with the reason in `error` when it cannot start.
+    // with the reason in `error` when it cannot start. ffmpeg dies with the
+    // thread that calls this (see ChildProcess.h): the capture's main thread.
     static std::unique_ptr<VideoEncoder> start(const VideoRequest& request, std::string& error);
 
     VideoEncoder(const VideoEncoder&) = delete;
@@ -46,8 +45,7 @@ public:
     bool finish(std::string& error);
 
 private:
-    VideoEncoder(pid_t process, int pipe) : process_(process), pipe_(pipe) {}
+    explicit VideoEncoder(ChildProcess ffmpeg) : ffmpeg_(std::move(ffmpeg)) {}
 
-    pid_t process_ = -1;
-    int pipe_ = -1;
+    ChildProcess ffmpeg_; // reading the frames on its standard input
 };

@@ -1,18 +1,10 @@
 #include "capture/VirtualDisplay.h"
 
-#include <cerrno>
-#include <csignal>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <optional>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -20,39 +12,27 @@ const char* const serverProgram = "Xvfb";
 const char* const colourDepth = "24";
 // Xvfb writes its display number once it accepts clients; a slow machine
 // takes a few seconds.
-constexpr int startTimeoutMilliseconds = 30000;
+constexpr std::chrono::milliseconds startLimit{30000};
+// Where Xvfb writes its display number: the first descriptor after the
+// standard streams.
+constexpr int displayNumberDescriptor = 3;
 
-// Reads the display number Xvfb writes to the pipe, up to its newline.
-std::optional<std::string> readDisplayNumber(int fd)
+// Reads the display number Xvfb writes, up to its newline.
+std::optional<std::string> readDisplayNumber(ChildProcess& server)
 {
-    std::string number;
-    for (;;) {
-        pollfd waiting{fd, POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, startTimeoutMilliseconds);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + startLimit;
+    std::string text;
+    while (text.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        // Anything but more text: the limit passed or the server exited.
+        if (left.count() <= 0 || server.readSome(ChildStream::report, text, left) != ReadOutcome::data)
             return std::nullopt;
-        char c = 0;
-        const ssize_t got = ::read(fd, &c, 1);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return std::nullopt; // the server exited
-        if (c == '\n')
-            return number.empty() ? std::nullopt : std::optional<std::string>(number);
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        number += c;
     }
-}
-
-void stopServer(pid_t process)
-{
-    ::kill(process, SIGTERM);
-    int status = 0;
-    while (::waitpid(process, &status, 0) < 0 && errno == EINTR) {
-    }
+    const std::string number = text.substr(0, text.find('\n'));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return number;
 }
 
 } // namespace
@@ -65,52 +45,33 @@ bool displayConfigured()
 
 std::unique_ptr<VirtualDisplay> VirtualDisplay::start(int width, int height, std::string& error)
 {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        error = std::string("cannot create a pipe: ") + std::strerror(errno);
-        return nullptr;
-    }
-    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + colourDepth;
-    const std::string displayFd = std::to_string(fds[1]);
-    const std::vector<std::string> arguments = {serverProgram, "-displayfd", displayFd, "-screen", "0", screen,
-                                                "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
+    ChildProgram program;
+    program.arguments = {serverProgram, "-displayfd", std::to_string(displayNumberDescriptor), "-screen", "0",
+                         screen, "-nolisten", "tcp"};
     // The server's own chatter is not ours to print.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t process = -1;
-    const int result = posix_spawnp(&process, serverProgram, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (result != 0) {
-        ::close(fds[0]);
-        error = std::string("cannot start Xvfb (Debian package xvfb): ") + std::strerror(result);
+    program.input = program.output = program.error = StreamWiring::nullDevice;
+    program.reportDescriptor = displayNumberDescriptor;
+    ChildProcess server(program);
+    if (!server.started()) {
+        error = std::string("cannot start Xvfb (Debian package xvfb): ") + std::strerror(server.startError());
         return nullptr;
     }
 
-    const std::optional<std::string> number = readDisplayNumber(fds[0]);
-    ::close(fds[0]);
+    const std::optional<std::string> number = readDisplayNumber(server);
+    server.close(ChildStream::report);
     if (!number) {
-        stopServer(process);
+        server.stop();
         error = "Xvfb did not come up";
         return nullptr;
     }
     const std::string name = ":" + *number;
     ::setenv("DISPLAY", name.c_str(), 1);
-    return std::unique_ptr<VirtualDisplay>(new VirtualDisplay(process, name));
+    return std::unique_ptr<VirtualDisplay>(new VirtualDisplay(std::move(server), name));
 }
 
 VirtualDisplay::~VirtualDisplay()
 {
-    if (process_ >= 0)
-        stopServer(process_);
+    // SIGTERM first: Xvfb then removes its socket and lock file.
+    server_.stop();
 }

@@ -5,12 +5,14 @@
 
 #include <memory>
 #include <string>
-#include <sys/types.h>
+
+#include "platform/ChildProcess.h"
 
 class VirtualDisplay {
 public:
     // Starts Xvfb with one screen of the given size and sets DISPLAY; null
-    // with the reason in `error` when it does not come up.
+    // with the reason in `error` when it does not come up. Xvfb dies with
+    // the thread that calls this (see ChildProcess.h): the main thread.
     static std::unique_ptr<VirtualDisplay> start(int width, int height, std::string& error);
 
     VirtualDisplay(const VirtualDisplay&) = delete;
@@ -20,9 +22,9 @@ public:
     const std::string& name() const { return name_; } // ":N"
 
 private:
-    VirtualDisplay(pid_t process, std::string name) : process_(process), name_(std::move(name)) {}
+    VirtualDisplay(ChildProcess server, std::string name) : server_(std::move(server)), name_(std::move(name)) {}
 
-    pid_t process_ = -1;
+    ChildProcess server_;
     std::string name_;
 };
 

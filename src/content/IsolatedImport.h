@@ -5,8 +5,9 @@
 // (ombral-import, beside the program) imports and sends the meshes, the
 // materials and the texture look-ups back through a pipe; the look-ups are
 // then made again, in order, on the real catalogue, so images are read and
-// lines printed as an import in place would. The helper is spawned (a fresh
-// executable, not a fork), so it may start at any time, threads or not.
+// lines printed as an import in place would. The helper is a fresh
+// executable (exec'd at once, not a copy of this process running on), so it
+// may start at any time, threads or not.
 
 #include <functional>
 #include <ostream>
@@ -16,6 +17,8 @@
 #include "content/Material.h"
 #include "content/Mesh.h"
 #include "content/ModelImport.h"
+#include "platform/ChildProcess.h"
+#include "platform/FileDescriptor.h"
 
 // How long the helper may go without a sign of progress before it counts as
 // hung. A large scene may take much longer than this on a slow machine: the
@@ -45,7 +48,9 @@ std::string importHelperPath();
 class ImportChild {
 public:
     // Spawns `helper path` (a stand-in helper may take more arguments after
-    // the path), which starts importing at once.
+    // the path), which starts importing at once. The helper dies with the
+    // thread that makes this (see ChildProcess.h): make it on one that
+    // lives until the import is finished.
     explicit ImportChild(std::string path, std::vector<std::string> helper = {importHelperPath()});
     // Ends a helper whose result was never taken.
     ~ImportChild();
@@ -66,11 +71,10 @@ public:
 
 private:
     std::string path;
-    int pid = -1;       // -1: the spawn failed
-    int output = -1;    // the pipe's read end
-    int startError = 0; // errno of a failed start
-    // A pipe: abandon() writes to its write end, finish() watches its read end.
-    int abandonSignal[2] = {-1, -1};
+    ChildProcess process; // the helper; its standard output is our pipe
+    // abandon() writes to this pipe, finish() watches its read end.
+    FileDescriptor abandonRead;
+    FileDescriptor abandonWrite;
 };
 
 // Starts and finishes at once: the import path of every model.
