@@ -431,7 +431,7 @@ TEST_F(MainShaderTest, ShaderReloadRebuildsTheVariantsFromTheFiles)
     {
         WorkingDirectory inFolder(folder.path());
         StdoutCapture capture;  // the other programs' files are not in the folder
-        reloadAllShaders();
+        reloadShaders({shader.get()});
         startFrame();
     }
     EXPECT_NE(shader->programId, drawnBefore);

@@ -18,6 +18,7 @@ public:
     ShowTransport(Scene& scene, Camera& camera, SoundEngine* sound);
 
     double showTime() const { return showTime_; }
+    Scene& scene() { return scene_; }
     bool paused() const { return paused_; }
     double showLength() const { return showLength_; }
 

@@ -3,6 +3,7 @@
 #include "gl/Gl.h"
 #include "app/ShowTransport.h"
 #include "app/StatsOverlay.h"
+#include "render/Scene.h"
 #include "shaders/ShaderReload.h"
 
 ViewerControls* activeViewerControls = nullptr;
@@ -40,7 +41,7 @@ bool ViewerControls::applyPending()
 {
     bool tookTime = false;
     if (reloadPending_) {
-        reloadAllShaders();
+        reloadShaders(transport_.scene().programs());
         reloadPending_ = false;
         tookTime = true;
     }

@@ -83,3 +83,8 @@ void LightManager::renderShadowMaps(const SceneObjectMap& objects)
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
+
+std::vector<Shader*> LightManager::programs()
+{
+    return {&depthShader, &omniDepthShader, &particleRenderShader, particleUpdateShader.get()};
+}

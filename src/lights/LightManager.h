@@ -43,6 +43,9 @@ public:
     int lightCount = 0; // both kinds; their depth maps use units 0 ... lightCount - 1
     std::vector<SpotLight> spotLights;
     std::vector<PointLight> pointLights;
+    // The programs this manager owns, as F5 rebuilds them.
+    std::vector<Shader*> programs();
+
     Shader depthShader;
     Shader omniDepthShader;
     Shader particleRenderShader;

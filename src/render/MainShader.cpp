@@ -8,7 +8,7 @@
 #include "gl/Gl.h"
 #include "lights/LightManager.h"
 #include "shaders/Placeholder.h"
-#include "shaders/ShaderReload.h"
+#include "shaders/ProgramBuild.h"
 #include "shaders/UniformBlocks.h"
 
 namespace {
@@ -71,12 +71,11 @@ LitLights litLightsOf(const LightManager& manager)
 }
 
 MainShader::MainShader(LightManager& manager)
-    : Shader(true), lightSlot(manager.registerConsumer())
+    : Shader(0, {"basicShader_vs.txt", "basicShader_fs.txt"}, false), lightSlot(manager.registerConsumer()),
+      sources(readProgramSources(sourceFiles))
 {
-    sourceFiles = {"basicShader_vs.txt", "basicShader_fs.txt"};
-    const std::vector<std::string> texts = readSources(sourceFiles);
-    vertexText = texts[0];
-    fragmentText = texts[1];
+    if (sources.unreadable)
+        std::cout << "SHADER FILE ERROR::COULD NOT READ FILE" << std::endl;
     // Nothing lit, no pencil: how the show starts.
     DrawFeatures startFeatures;
     startFeatures.pencil = false;
@@ -100,12 +99,12 @@ Shader& MainShader::variantFor(unsigned key)
     auto found = variants.find(key);
     if (found != variants.end())
         return *found->second;
-    const std::string definitions = variantDefinitions(key);
-    std::string vertex = vertexText;
-    std::string fragment = fragmentText;
-    insertDefinitions(vertex, definitions);
-    insertDefinitions(fragment, definitions);
-    auto built = std::make_unique<Shader>(fromSources(vertex, fragment));
+    // Files already reported unreadable are not reported again per variant.
+    ProgramSources quiet = sources;
+    quiet.unreadable.reset();
+    const ProgramBuild build = buildProgram(quiet, false, variantDefinitions(key));
+    std::cout << startupReport(quiet, build) << std::flush;
+    auto built = std::make_unique<Shader>(fromProgram(build.program, sourceFiles));
     Shader& variant = *built;
     variants.emplace(key, std::move(built));
     return variant;
@@ -188,20 +187,22 @@ void MainShader::carryObjectUniforms(Shader& from, Shader& to)
 
 bool MainShader::rebuild(std::string& error)
 {
-    const std::vector<std::string> texts = readSources(sourceFiles);
+    const ProgramSources reread = readProgramSources(sourceFiles);
     std::unordered_map<unsigned, GLuint> rebuilt;
+    const auto deleteRebuilt = [&rebuilt] {
+        for (const auto& [key, program] : rebuilt)
+            glDeleteProgram(program);
+    };
     for (const auto& [key, variant] : variants) {
-        const std::optional<GLuint> program =
-            buildProgramFromFiles(sourceFiles, false, error, variantDefinitions(key));
-        if (!program) {
-            for (const auto& [builtKey, builtProgram] : rebuilt)
-                glDeleteProgram(builtProgram);
+        const ProgramBuild build = buildProgram(reread, false, variantDefinitions(key));
+        rebuilt[key] = build.program;
+        if (!build.succeeded(reread)) {
+            error = reloadError(reread, build);
+            deleteRebuilt();
             return false;
         }
-        rebuilt[key] = *program;
     }
-    vertexText = texts[0];
-    fragmentText = texts[1];
+    sources = reread;
     for (auto& [key, variant] : variants)
         variant->adoptProgram(rebuilt.at(key));
     programId = current->programId;

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "shaders/ProgramBuild.h"
 #include "shaders/Shader.h"
 
 class LightManager;
@@ -68,10 +69,9 @@ private:
     Shader& variantFor(unsigned key);
     void carryObjectUniforms(Shader& from, Shader& to);
 
-    // The program's texts as read at construction; each variant adds its
-    // definitions to them.
-    std::string vertexText;
-    std::string fragmentText;
+    // The program's texts as last read; each variant adds its definitions
+    // to them.
+    ProgramSources sources;
     std::unordered_map<unsigned, std::unique_ptr<Shader>> variants;
     Shader* current = nullptr;
     LitLights litLights;

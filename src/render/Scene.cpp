@@ -359,3 +359,12 @@ void Scene::renderBrightnessPass(float brightness)
     const PassScope timing(passNames::brightness);
     brightnessPass.overlay.draw(brightness);
 }
+
+std::vector<Shader*> Scene::programs()
+{
+    std::vector<Shader*> all = {scenePass.program.get(), &volumetricPass.lighting->shader, &blurPass.program,
+                                &contourPass.program, &combinePass.program, &brightnessPass.overlay.shader};
+    const std::vector<Shader*> lights = lightManager->programs();
+    all.insert(all.end(), lights.begin(), lights.end());
+    return all;
+}

@@ -64,6 +64,10 @@ public:
     // waits for it. Leaves the show as it was.
     void warmPrograms(const std::vector<ScenePassState>& states);
 
+    // Every program the frame draws with, its lights' included, as F5
+    // rebuilds them.
+    std::vector<Shader*> programs();
+
     // Appends a scripted event, delay seconds after the previous one fires.
     void addEvent(float delay, std::function<void()> action);
 

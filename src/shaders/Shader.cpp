@@ -11,8 +11,7 @@
 
 #include "gl/DebugLabels.h"
 #include "shaders/Placeholder.h"
-#include "shaders/ShaderReload.h"
-#include "shaders/SourceIncludes.h"
+#include "shaders/ProgramBuild.h"
 
 const std::string shaderDirectory = "assets/shaders/";
 GLuint currentProgram = 0;
@@ -23,52 +22,12 @@ const char* const feedbackVaryings[4] = {"T", "P", "V", "A"};
 
 namespace {
 
-// Size of the buffer the driver's info log is copied into.
-constexpr GLsizei infoLogCapacity = 1024;
-
 void callGlUseProgram(GLuint program)
 {
     glUseProgram(program);
 }
 
 UseProgramFunction useProgramFunction = callGlUseProgram;
-
-std::optional<std::string> readShaderFile(const std::string& name)
-{
-    std::ifstream file(shaderDirectory + name);
-    if (!file)
-        return std::nullopt;
-    std::stringstream text;
-    text << file.rdbuf();
-    if (file.bad())
-        return std::nullopt;
-    return text.str();
-}
-
-// Opens every file before reading any, so a missing file leaves all texts
-// empty; a failure is reported once for the whole program.
-std::vector<std::string> readShaderFiles(const std::vector<std::string>& names)
-{
-    std::vector<std::ifstream> files(names.size());
-    std::vector<std::stringstream> contents(names.size());
-    try {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            files[i].exceptions(std::ifstream::failbit | std::ifstream::badbit);
-            files[i].open(shaderDirectory + names[i]);
-        }
-        for (std::size_t i = 0; i < names.size(); ++i)
-            contents[i] << files[i].rdbuf();
-        for (auto& file : files)
-            file.close();
-    } catch (const std::ifstream::failure&) {
-        std::cout << "SHADER FILE ERROR::COULD NOT READ FILE" << std::endl;
-        return std::vector<std::string>(names.size());
-    }
-    std::vector<std::string> texts;
-    for (auto& content : contents)
-        texts.push_back(content.str());
-    return texts;
-}
 
 template <typename T>
 UniformValue valueOf(UniformValue::Kind kind, std::uint8_t count, const T* data)
@@ -140,24 +99,18 @@ void setUseProgramFunction(UseProgramFunction function)
     useProgramFunction = function ? function : callGlUseProgram;
 }
 
-Shader::Shader(bool rebuiltByReload)
-    : registered_(rebuiltByReload)
+Shader::Shader(GLuint program, std::vector<std::string> files, bool captureVaryings)
+    : programId(program), sourceFiles(std::move(files)), capturesVaryings(captureVaryings)
 {
-    if (registered_)
-        registerShader(this);
+    findUniformLocations();
 }
 
 Shader::Shader(Shader&& other) noexcept
     : programId(other.programId), sourceFiles(std::move(other.sourceFiles)),
-      capturesVaryings(other.capturesVaryings), registered_(other.registered_),
-      locations_(std::move(other.locations_)), values_(std::move(other.values_))
+      capturesVaryings(other.capturesVaryings), locations_(std::move(other.locations_)),
+      values_(std::move(other.values_))
 {
     other.programId = 0;
-    if (registered_) {
-        unregisterShader(&other);
-        other.registered_ = false;
-        registerShader(this);
-    }
 }
 
 Shader& Shader::operator=(Shader&& other) noexcept
@@ -165,28 +118,18 @@ Shader& Shader::operator=(Shader&& other) noexcept
     if (this == &other)
         return *this;
     release();
-    if (registered_)
-        unregisterShader(this);
     programId = other.programId;
     sourceFiles = std::move(other.sourceFiles);
     capturesVaryings = other.capturesVaryings;
-    registered_ = other.registered_;
     locations_ = std::move(other.locations_);
     values_ = std::move(other.values_);
     other.programId = 0;
-    if (registered_) {
-        unregisterShader(&other);
-        other.registered_ = false;
-        registerShader(this);
-    }
     return *this;
 }
 
 Shader::~Shader()
 {
     release();
-    if (registered_)
-        unregisterShader(this);
 }
 
 void Shader::release()
@@ -202,114 +145,53 @@ void Shader::release()
 }
 
 Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile)
-    : Shader(true)
+    : Shader(std::vector<std::string>{vertexFile, fragmentFile}, false)
 {
-    sourceFiles = {vertexFile, fragmentFile};
-    const std::vector<std::string> texts = readSources(sourceFiles);
-    linkVertexAndFragment(texts[0], texts[1]);
+}
+
+Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile, const std::string& geometryFile,
+               bool captureVaryings)
+    : Shader(std::vector<std::string>{vertexFile, fragmentFile, geometryFile}, captureVaryings)
+{
+}
+
+Shader::Shader(std::vector<std::string> files, bool captureVaryings)
+    : sourceFiles(std::move(files)), capturesVaryings(captureVaryings)
+{
+    const ProgramSources sources = readProgramSources(sourceFiles);
+    const ProgramBuild build = buildProgram(sources, capturesVaryings);
+    std::cout << startupReport(sources, build) << std::flush;
+    programId = build.program;
+    findUniformLocations();
 }
 
 std::vector<std::string> Shader::readSources(const std::vector<std::string>& files)
 {
-    std::vector<std::string> texts = readShaderFiles(files);
-    for (auto& text : texts) {
-        // An included file that cannot be read fails the program as one of
-        // its own files would: one line, and no text to build.
-        if (expandIncludes(text, readShaderFile)) {
-            std::cout << "SHADER FILE ERROR::COULD NOT READ FILE" << std::endl;
-            return std::vector<std::string>(files.size());
-        }
-        fillLightCounts(text);
-    }
-    return texts;
+    ProgramSources sources = readProgramSources(files);
+    if (sources.unreadable)
+        std::cout << "SHADER FILE ERROR::COULD NOT READ FILE" << std::endl;
+    return std::move(sources.texts);
 }
 
 Shader Shader::fromSources(const std::string& vertexText, const std::string& fragmentText)
 {
-    Shader shader(false);
-    shader.linkVertexAndFragment(vertexText, fragmentText);
-    return shader;
+    ProgramSources sources;
+    sources.texts = {vertexText, fragmentText};
+    const ProgramBuild build = buildProgram(sources, false);
+    std::cout << startupReport(sources, build) << std::flush;
+    return Shader(build.program, {}, false);
 }
 
-void Shader::linkVertexAndFragment(const std::string& vertexText, const std::string& fragmentText)
+Shader Shader::fromProgram(GLuint program, std::vector<std::string> files)
 {
-    GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexText, "VERTEX");
-    GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentText, "FRAGMENT");
-
-    programId = glCreateProgram();
-    glAttachShader(programId, vertex);
-    glAttachShader(programId, fragment);
-    glLinkProgram(programId);
-    checkCompileErrors(programId, "PROGRAM");
-    labelObject(GL_PROGRAM, programId, programLabel(sourceFiles));
-
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    findUniformLocations();
-}
-
-Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile,
-               const std::string& geometryFile, bool captureVaryings)
-    : Shader(true)
-{
-    sourceFiles = {vertexFile, fragmentFile, geometryFile};
-    capturesVaryings = captureVaryings;
-    const std::vector<std::string> texts = readSources(sourceFiles);
-
-    GLuint vertex = compileStage(GL_VERTEX_SHADER, texts[0], "VERTEX");
-    GLuint geometry = compileStage(GL_GEOMETRY_SHADER, texts[2], "GEOMETRY");
-    GLuint fragment = compileStage(GL_FRAGMENT_SHADER, texts[1], "FRAGMENT");
-
-    programId = glCreateProgram();
-    glAttachShader(programId, vertex);
-    glAttachShader(programId, fragment);
-    glAttachShader(programId, geometry);
-    // Varyings must be declared before linking to take effect.
-    if (captureVaryings)
-        glTransformFeedbackVaryings(programId, 4, feedbackVaryings, GL_INTERLEAVED_ATTRIBS);
-    glLinkProgram(programId);
-    checkCompileErrors(programId, "PROGRAM");
-    labelObject(GL_PROGRAM, programId, programLabel(sourceFiles));
-
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    glDeleteShader(geometry);
-    findUniformLocations();
-}
-
-GLuint Shader::compileStage(GLenum type, const std::string& source, const std::string& stage)
-{
-    GLuint shader = glCreateShader(type);
-    const char* sourceText = source.c_str();
-    glShaderSource(shader, 1, &sourceText, nullptr);
-    glCompileShader(shader);
-    checkCompileErrors(shader, stage);
-    return shader;
-}
-
-void Shader::checkCompileErrors(GLuint object, const std::string& stage)
-{
-    GLint success = 0;
-    GLchar infoLog[infoLogCapacity] = {};
-    if (stage == "PROGRAM") {
-        glGetProgramiv(object, GL_LINK_STATUS, &success);
-        if (!success) {
-            glGetProgramInfoLog(object, infoLogCapacity, nullptr, infoLog);
-            std::cout << "LINKING_ERROR PROGRAM: " << object << "\n" << infoLog << std::endl;
-        }
-    } else {
-        glGetShaderiv(object, GL_COMPILE_STATUS, &success);
-        if (!success) {
-            glGetShaderInfoLog(object, infoLogCapacity, nullptr, infoLog);
-            std::cout << "SHADER_COMPILATION_ERROR: " << stage << "\n" << infoLog << std::endl;
-        }
-    }
+    return Shader(program, std::move(files), false);
 }
 
 void Shader::findUniformLocations()
 {
     GLint linked = 0;
-    glGetProgramiv(programId, GL_LINK_STATUS, &linked);
+    if (programId != 0)
+        glGetProgramiv(programId, GL_LINK_STATUS, &linked);
     locations_ = linked ? activeUniformLocations(programId) : std::unordered_map<std::string, GLint>{};
 }
 
@@ -335,10 +217,14 @@ void Shader::adoptProgram(GLuint program)
 
 bool Shader::rebuild(std::string& error)
 {
-    const std::optional<GLuint> built = buildProgramFromFiles(sourceFiles, capturesVaryings, error);
-    if (!built)
+    const ProgramSources sources = readProgramSources(sourceFiles);
+    const ProgramBuild build = buildProgram(sources, capturesVaryings);
+    if (!build.succeeded(sources)) {
+        error = reloadError(sources, build);
+        glDeleteProgram(build.program);
         return false;
-    adoptProgram(*built);
+    }
+    adoptProgram(build.program);
     return true;
 }
 

@@ -75,9 +75,11 @@ public:
     // included and the light counts filled in; all empty (and one message)
     // when one cannot be read.
     static std::vector<std::string> readSources(const std::vector<std::string>& files);
-    // A program from vertex and fragment texts as readSources gives them.
-    // It is not rebuilt by the shader reload: its maker does that.
+    // A program from vertex and fragment texts as readSources gives them;
+    // it has no files to rebuild from.
     static Shader fromSources(const std::string& vertexText, const std::string& fragmentText);
+    // Takes a program already built from files (linked or not).
+    static Shader fromProgram(GLuint program, std::vector<std::string> files);
 
     void use();
     // Makes current the program for a draw with these needs; a single
@@ -105,7 +107,7 @@ public:
     // deleted, and sends it every value set so far.
     void adoptProgram(GLuint program);
     // Builds the program again from its files (F5); false, with the reason
-    // in error, when they fail: the program in force stays.
+    // in error, naming the file, when they fail: the program in force stays.
     virtual bool rebuild(std::string& error);
 
     GLuint programId = 0;
@@ -114,9 +116,8 @@ public:
     bool capturesVaryings = false;
 
 protected:
-    // No program yet: a derived class builds its own. Rebuilt by the reload
-    // when rebuiltByReload.
-    explicit Shader(bool rebuiltByReload);
+    // Takes program (0 for none yet), built from files.
+    Shader(GLuint program, std::vector<std::string> files, bool captureVaryings);
     // Deletes the program, forgets the locations and values.
     void release();
     // The program whose uniforms the setters set: this one, or the one a
@@ -124,15 +125,12 @@ protected:
     virtual Shader& uniformTarget() { return *this; }
 
 private:
-    void linkVertexAndFragment(const std::string& vertexText, const std::string& fragmentText);
-    void checkCompileErrors(GLuint object, const std::string& stage);
-    GLuint compileStage(GLenum type, const std::string& source, const std::string& stage);
+    Shader(std::vector<std::string> files, bool captureVaryings);
     void findUniformLocations();
     // Keeps value for location; false when it is already in force.
     bool keep(GLint location, const UniformValue& value);
     void send(GLint location, const UniformValue& value) const;
 
-    bool registered_ = false;
     std::unordered_map<std::string, GLint> locations_;
     std::unordered_map<GLint, UniformValue> values_;
 };
