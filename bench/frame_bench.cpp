@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gl/Gl.h"
+#include "gl/PassState.h"
 #include "app/Globals.h"
 #include "camera/Camera.h"
 #include "capture/CaptureSession.h"
@@ -85,29 +86,31 @@ void playTo(double showTime)
     glFinish();
 }
 
-void bindSceneTarget()
-{
-    const RenderTarget& target = scene().scenePass.target;
-    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-    glViewport(0, 0, target.width, target.height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
 void prepareScenePass()
 {
     // The post passes of the previous frame took the shadow maps' units.
     scene().scenePass.program->prepareFrame(*scene().lightManager);
     scene().frameUniforms.update(camera(), *scene().lightManager);
-    bindSceneTarget();
 }
 
-// The scene pass as the frame draws it.
+// The scene pass as the frame draws it, its target cleared first.
 void drawScene()
 {
-    const glm::mat4 identity(1.0f);
-    for (auto& [name, object] : scene().objects)
-        object->draw(textureUnit::firstMaterialMap, *scene().scenePass.program, camera().frustum.planes, identity,
-                     hatchingModeFor(scene().hatchingBlend));
+    scene().drawSceneHalves(camera().frustum.planes, hatchingModeFor(scene().hatchingBlend));
+}
+
+// The cleared scene target in the state of the scene pass's first half:
+// depth tested and written, back faces culled, nothing blended.
+void startSceneTarget()
+{
+    PassState pass;
+    pass.target = scene().scenePass.target.passTarget();
+    pass.color = TargetStart::clear;
+    pass.depth = TargetStart::clear;
+    pass.depthTest = GL_LESS;
+    pass.depthWrite = true;
+    pass.culling = Culling::backFaces;
+    applyPassState(pass);
 }
 
 // The scene pass with the meshes in their stored list order (material
@@ -115,6 +118,7 @@ void drawScene()
 // reference for the front-to-back order.
 void drawSceneInListOrder()
 {
+    startSceneTarget();
     Shader& shader = *scene().scenePass.program;
     const int firstUnit = scene().lightManager->lightCount;
     for (auto& [name, object] : scene().objects) {

@@ -21,16 +21,21 @@ protected:
         GlTest::SetUp();
         target = std::make_unique<ColourTarget>(targetSize, GL_RGBA32F);
         ASSERT_TRUE(target->complete);
-        glEnable(GL_BLEND);
-        glEnable(GL_CULL_FACE);
+    }
+    void TearDown() override
+    {
+        target.reset();
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
         glDisable(GL_DEPTH_TEST);
     }
-    void TearDown() override { target.reset(); }
 
+    // In the overlay's own pass state, over a target without depth.
     glm::vec4 drawAndRead(BrightnessOverlay& overlay, float value)
     {
-        glClearColor(clearGrey, clearGrey, clearGrey, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        applyPassState(BrightnessOverlay::passState({target->framebuffer, targetSize, targetSize, 1}));
+        const GLfloat grey[4] = {clearGrey, clearGrey, clearGrey, 1.0f};
+        glClearBufferfv(GL_COLOR, 0, grey);
         overlay.draw(value);
         glm::vec4 pixel;
         glReadPixels(targetSize / 2, targetSize / 2, 1, 1, GL_RGBA, GL_FLOAT, &pixel[0]);

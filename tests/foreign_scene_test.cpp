@@ -164,7 +164,8 @@ TEST_P(ForeignSceneTest, ImportsAndDrawsWithoutDriverErrorsAndShowsItsSurfaces)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (const int mode : {2, 0})  // hatched and lit, then lit only
         {
-            model->draw(*shader, firstMaterialUnit, acceptingEverything(), glm::mat4(1.0f), mode, 1.0f);
+            for (const MeshBlending half : {MeshBlending::written, MeshBlending::blended})
+                model->draw(*shader, firstMaterialUnit, acceptingEverything(), glm::mat4(1.0f), mode, 1.0f, half);
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << testCase.description << ", mode " << mode;
         }
 

@@ -143,7 +143,8 @@ protected:
         return model;
     }
 
-    // Draws like a scene object: program current, "model" and "alpha" set.
+    // Draws like a scene object in both halves of the scene pass, written
+    // then blended: program current, "model" and "alpha" set.
     std::vector<DrawRecord> drawAndLog(Model& model, const FrustumPlanes& planes,
                                        const glm::mat4& objectToWorld = glm::mat4(1.0f))
     {
@@ -151,7 +152,8 @@ protected:
         probe->shader.use();
         probe->shader.setMat4("model", objectToWorld);
         probe->shader.setFloat("alpha", 1.0f);
-        model.draw(probe->shader, firstUnit, planes, objectToWorld, litAndHatchedHatching, 1.0f);
+        for (const MeshBlending half : {MeshBlending::written, MeshBlending::blended})
+            model.draw(probe->shader, firstUnit, planes, objectToWorld, litAndHatchedHatching, 1.0f, half);
         return probe->log();
     }
 
@@ -344,7 +346,6 @@ TEST_F(ModelTest, DrawSkipsTheMaterialOfANeighbourAndDrawsTransparentMeshesLast)
     // its neighbour's value.
     model->meshes[0].material.shininess = 5.0f;
     model->meshes[1].material.shininess = 7.0f;
-    glBlendFunc(GL_ONE, GL_ZERO);
 
     const std::vector<DrawRecord> draws = drawAndLog(*model, bigBox());
 
@@ -356,11 +357,6 @@ TEST_F(ModelTest, DrawSkipsTheMaterialOfANeighbourAndDrawsTransparentMeshesLast)
     EXPECT_EQ(draws[2].alpha, 1.0f);
     EXPECT_FLOAT_EQ(draws[3].alpha, 0.6f);
     EXPECT_FLOAT_EQ(probe->uniformFloat("alpha"), 0.6f) << "alpha is left as the last transparent mesh set it";
-    GLint source = 0, destination = 0;
-    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
-    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
-    EXPECT_EQ(source, GL_SRC_ALPHA);
-    EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 TEST_F(ModelTest, OpaqueMeshesGoFrontToBackWithEachMaterialGroupKeptTogether)
@@ -407,14 +403,31 @@ TEST_F(ModelTest, DisabledMeshIsNotDrawnAndLeavesNoMaterialForItsNeighbour)
     EXPECT_EQ(draws[1].shininess, 7.0f) << "a2 sets up its own material, not b0's";
 }
 
-TEST_F(ModelTest, OpaqueOnlyModelLeavesBlendingAlone)
+TEST_F(ModelTest, DrawingLeavesBlendingToThePass)
 {
-    const auto model = import(colladaDocument({colourMaterial("A", 0.1f)}, {triangleMesh("a", "A", 1)}));
+    const auto model = import(colladaDocument({colourMaterial("A", 0.1f), colourMaterial("T", 0.2f, 0.5f)},
+                                              {triangleMesh("a", "A", 1), triangleMesh("t", "T", 2)}));
+    const struct {
+        bool enabled;
+        GLenum source;
+        GLenum destination;
+    } before[] = {{false, GL_ONE, GL_ZERO}, {true, GL_ONE, GL_ZERO}, {false, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}};
+    for (const auto& state : before) {
+        if (state.enabled)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        glBlendFunc(state.source, state.destination);
+        EXPECT_EQ(drawAndLog(*model, bigBox()).size(), 2u);
+        GLint source = 0, destination = 0;
+        glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+        glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+        EXPECT_EQ(static_cast<bool>(glIsEnabled(GL_BLEND)), state.enabled);
+        EXPECT_EQ(static_cast<GLenum>(source), state.source);
+        EXPECT_EQ(static_cast<GLenum>(destination), state.destination);
+    }
+    glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
-    EXPECT_EQ(drawAndLog(*model, bigBox()).size(), 1u);
-    GLint source = 0;
-    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
-    EXPECT_EQ(source, GL_ONE);
 }
 
 TEST_F(ModelTest, TransparentMeshIsDrawnOutsideTheFrustumButCastsNoDepth)
@@ -507,7 +520,7 @@ Shader halfAlphaRedProgram()
 
 }  // namespace
 
-TEST_F(ModelTest, OpaqueSurfacesAreWrittenAndOnlyThoseThatMayShowThroughAreBlended)
+TEST_F(ModelTest, OnlySurfacesThatMayShowThroughDrawInTheBlendedHalf)
 {
     writeUniformPng((dir.path() / "rgb.png").string(), 4, 4, 3, 200);
     writeUniformPng((dir.path() / "rgba.png").string(), 4, 4, 4, 200);
@@ -521,14 +534,14 @@ TEST_F(ModelTest, OpaqueSurfacesAreWrittenAndOnlyThoseThatMayShowThroughAreBlend
     struct Case {
         const char* material;
         float objectAlpha;
-        bool blended;
+        MeshBlending half;
     };
     const Case cases[] = {
-        {"colourOnly", 1.0f, false},
-        {"rgbMap", 1.0f, false},
-        {"rgbaMap", 1.0f, true},   // the map's alpha may cut the surface out
-        {"seeThrough", 1.0f, true},
-        {"colourOnly", 0.5f, true},  // the whole object fades
+        {"colourOnly", 1.0f, MeshBlending::written},
+        {"rgbMap", 1.0f, MeshBlending::written},
+        {"rgbaMap", 1.0f, MeshBlending::blended},  // the map's alpha may cut the surface out
+        {"seeThrough", 1.0f, MeshBlending::blended},
+        {"colourOnly", 0.5f, MeshBlending::blended},  // the whole object fades
     };
 
     GLint viewport[4] = {};
@@ -538,33 +551,26 @@ TEST_F(ModelTest, OpaqueSurfacesAreWrittenAndOnlyThoseThatMayShowThroughAreBlend
     ASSERT_TRUE(target.complete);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     Shader program = halfAlphaRedProgram();
+    const GLfloat green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
 
     for (const Case& testCase : cases) {
         const auto model = import(colladaDocument({colourOnly, rgbMap, rgbaMap, seeThrough},
                                                   {fullViewSquare("square", testCase.material)}));
         ASSERT_EQ(model->meshes.size(), 1u) << testCase.material;
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-        model->draw(program, firstUnit, bigBox(), glm::mat4(1.0f), litAndHatchedHatching, testCase.objectAlpha);
-
-        unsigned char pixel[4] = {};
-        glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        const std::string label = std::string(testCase.material) + " at object alpha " +
-                                  std::to_string(testCase.objectAlpha);
-        if (testCase.blended) {
-            EXPECT_NEAR(pixel[0], 128, 1) << label << ": half red over green";
-            EXPECT_NEAR(pixel[1], 128, 1) << label;
-        } else {
-            EXPECT_EQ(pixel[0], 255) << label << ": written as it is";
-            EXPECT_EQ(pixel[1], 0) << label;
-            EXPECT_NEAR(pixel[3], 128, 1) << label;
+        for (const MeshBlending half : {MeshBlending::written, MeshBlending::blended}) {
+            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+            glClearBufferfv(GL_COLOR, 0, green);
+            model->draw(program, firstUnit, bigBox(), glm::mat4(1.0f), litAndHatchedHatching, testCase.objectAlpha,
+                        half);
+            unsigned char pixel[4] = {};
+            glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            const bool drawn = pixel[0] == 255 && pixel[1] == 0;
+            EXPECT_EQ(drawn, half == testCase.half)
+                << testCase.material << " at object alpha " << testCase.objectAlpha << " in the "
+                << (half == MeshBlending::written ? "written" : "blended") << " half";
         }
-        EXPECT_TRUE(glIsEnabled(GL_BLEND)) << label << ": blending is on again for what follows";
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 

@@ -47,6 +47,8 @@ protected:
                            &manager->particleRenderShader, lampDirection, innerCone, outerCone,
                            1.0f);
     }
+    // An update leaves rasterization off for the pass after it to set.
+    void TearDown() override { glDisable(GL_RASTERIZER_DISCARD); }
 
     GLuint updateProgram() const { return manager->particleUpdateShader->programId; }
 
@@ -217,7 +219,7 @@ TEST_F(ParticleSystemTest, RandomsAndRotationSentEachUpdate)
 TEST_F(ParticleSystemTest, SwapAlternatesTheBuffers)
 {
     system->update(frameTime);
-    system->render(glm::mat4(1.0f), glm::vec2(64.0f));
+    system->render(glm::mat4(1.0f), PassTarget{0, 64, 64, 1});
     system->swapBuffers();
     EXPECT_EQ(system->readIndex, 1);
     EXPECT_EQ(system->writeIndex, 0);
@@ -343,23 +345,28 @@ protected:
         glClearBufferfv(GL_COLOR, 1, black);
         glClearBufferfv(GL_COLOR, 2, normalsBefore);
         glClear(GL_DEPTH_BUFFER_BIT);
-        // The frame composition leaves these on when the dust is drawn.
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_CULL_FACE);
+        // Whatever the pass before left: the dust's pass sets its own.
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDisable(GL_CULL_FACE);
     }
 
     void TearDown() override
     {
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ZERO);
         glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &framebuffer);
         glDeleteTextures(3, colours);
         glDeleteRenderbuffers(1, &depth);
+        ParticleSystemTest::TearDown();
     }
+
+    PassTarget target() const { return {framebuffer, size, size, 3}; }
 
     std::vector<glm::vec4> readColour(int attachment) const
     {
@@ -391,8 +398,7 @@ TEST_F(ParticleRenderTest, DustShowsInLitAndHatchedImagesOnly)
         if (update + 1 < 15 + 120)
             system->swapBuffers();
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    system->render(viewProjection(), glm::vec2(size));
+    system->render(viewProjection(), target());
 
     const auto lit = readColour(0);
     const auto hatched = readColour(1);
@@ -408,13 +414,15 @@ TEST_F(ParticleRenderTest, DustShowsInLitAndHatchedImagesOnly)
     EXPECT_GT(litPixels, 20);
     EXPECT_LT(litPixels, size * size / 4);
 
-    // The sprites leave the depth buffer alone and restore writing.
+    // The sprites leave the depth buffer alone: their pass tests depth but
+    // does not write it.
     float depthValue = 0.0f;
     glReadPixels(size / 2, size / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depthValue);
     EXPECT_EQ(depthValue, 1.0f);
-    GLboolean depthWrites = GL_FALSE;
+    GLboolean depthWrites = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-    EXPECT_EQ(depthWrites, GL_TRUE);
+    EXPECT_EQ(depthWrites, GL_FALSE);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
 }
 
 TEST_F(ParticleRenderTest, RenderSendsTheConeOfTheMoment)
@@ -423,8 +431,7 @@ TEST_F(ParticleRenderTest, RenderSendsTheConeOfTheMoment)
     system->innerCos = 0.995f; // as a flickering light pushes it
     system->outerCos = 0.9f;
     system->power = 0.7f;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    system->render(viewProjection(), glm::vec2(size));
+    system->render(viewProjection(), target());
     const GLuint program = manager->particleRenderShader.programId;
     EXPECT_EQ(currentProgram, program);
     EXPECT_FLOAT_EQ(uniformFloat(program, "iC"), 0.995f);
@@ -446,8 +453,7 @@ TEST_F(ParticleRenderTest, DarkLightDrawsNoDust)
             system->swapBuffers();
     }
     system->power = 0.0f;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    system->render(viewProjection(), glm::vec2(size));
+    system->render(viewProjection(), target());
     for (const glm::vec4& pixel : readColour(0))
         ASSERT_EQ(pixel, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
 }

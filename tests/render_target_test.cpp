@@ -74,10 +74,12 @@ TEST_F(RenderTargets, SceneTargetHasThreeMultisampledColoursAndADepthTexture)
               GL_TEXTURE);
     EXPECT_EQ(drawBuffers(target.fbo),
               (std::vector<GLint>{GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2, GL_NONE}));
+    // The context's clear colour is the caller's, before and after.
     GLfloat clear[4] = {};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    EXPECT_FLOAT_EQ(clear[0], 0.1f);
-    EXPECT_FLOAT_EQ(clear[1], 0.1f);
+    EXPECT_FLOAT_EQ(clear[0], 0.7f);
+    EXPECT_FLOAT_EQ(clear[1], 0.2f);
+    EXPECT_FLOAT_EQ(clear[2], 0.3f);
     EXPECT_FLOAT_EQ(clear[3], 1.0f);
     GLint bound = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -138,22 +140,58 @@ TEST_F(RenderTargets, AFullScreenPassTargetHasNoDepthAndIsComplete)
 TEST_F(RenderTargets, StartsTransparentBlackSoAPassThatHasNotRunShowsNothing)
 {
     // The combine pass adds the blur target's image before the first beam:
-    // it must hold nothing that shows (not the grey clear colour, which
-    // veiled the whole opening, nor whatever the allocation held).
-    RenderTarget target("blur", window, Sampling::single, {"light"}, Depth::renderbuffer);
-    std::vector<GLubyte> pixels(targetWidth * targetHeight * 4, 0xab);
-    glBindTexture(GL_TEXTURE_2D, target.colorTextures[0]);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        ASSERT_EQ(pixels[i], 0) << "texel " << i / 4;
-        ASSERT_EQ(pixels[i + 3], 0) << "texel " << i / 4;
+    // it must hold nothing that shows (not the grey background, which
+    // veiled the whole opening, nor whatever the allocation held). Cleared
+    // as textures: the context's clear colour, masks and scissor take no
+    // part, and its clear colour stays the caller's.
+    glClearColor(0.7f, 0.2f, 0.3f, 1.0f);
+    for (const Sampling sampling : {Sampling::single, Sampling::multi}) {
+        glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        RenderTarget target("blur", window, sampling, {"light"}, Depth::texture);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        // A multisampled image is read through a resolve into a plain one.
+        GLuint resolved = 0;
+        GLuint resolveTarget = 0;
+        if (sampling == Sampling::multi) {
+            glGenTextures(1, &resolved);
+            glBindTexture(GL_TEXTURE_2D, resolved);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, targetWidth, targetHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glGenFramebuffers(1, &resolveTarget);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveTarget);
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolved, 0);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
+            glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        std::vector<GLubyte> pixels(targetWidth * targetHeight * 4, 0xab);
+        glBindTexture(GL_TEXTURE_2D, sampling == Sampling::multi ? resolved : target.colorTextures[0]);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            ASSERT_EQ(pixels[i], 0) << "texel " << i / 4;
+            ASSERT_EQ(pixels[i + 3], 0) << "texel " << i / 4;
+        }
+        if (sampling == Sampling::single) {
+            std::vector<GLfloat> depth(targetWidth * targetHeight, -1.0f);
+            glBindTexture(GL_TEXTURE_2D, target.depthTexture);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+            for (std::size_t i = 0; i < depth.size(); ++i)
+                ASSERT_EQ(depth[i], 1.0f) << "texel " << i;
+        }
+        glDeleteFramebuffers(1, &resolveTarget);
+        glDeleteTextures(1, &resolved);
     }
-    // Later clears of the frame still use the clear colour.
     GLfloat clearColour[4] = {};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
-    EXPECT_FLOAT_EQ(clearColour[0], 0.1f);
-    EXPECT_FLOAT_EQ(clearColour[3], 1.0f);
+    EXPECT_FLOAT_EQ(clearColour[0], 0.7f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(RenderTargets, SingleSampleDepthTextureClampsToAWhiteBorder)

@@ -236,8 +236,9 @@ TEST_F(SceneFrame, PassesLeaveTheirUniformsAndUnits)
     EXPECT_EQ(value, 0);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &value);
     EXPECT_EQ(value, 0);
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    // The combine pass's own state: nothing is restored for what follows.
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
 TEST_F(SceneFrame, VolumetricProgramReadsTheFramesLightsAndCamera)

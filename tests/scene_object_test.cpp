@@ -32,10 +32,11 @@ namespace {
 // Records the calls that reach it through its parent.
 class RecordingObject : public SceneObject {
 public:
-    void draw(int firstUnit, Shader&, const FrustumPlanes&, const glm::mat4& parentTransform,
-              int hatchingMode) override
+    void draw(int firstUnit, Shader&, const FrustumPlanes&, const glm::mat4& parentTransform, int hatchingMode,
+              MeshBlending half) override
     {
-        calls.push_back("draw " + std::to_string(firstUnit) + " hatching " + std::to_string(hatchingMode));
+        calls.push_back("draw " + std::to_string(firstUnit) + " hatching " + std::to_string(hatchingMode) +
+                        (half == MeshBlending::blended ? " blended" : " written"));
         parents.push_back(parentTransform);
     }
     void drawDepth(Shader&, const FrustumPlanes&, const glm::mat4& parentTransform) override
@@ -101,6 +102,17 @@ protected:
         model = std::make_shared<Model>(path);
     }
 
+    // Both halves, as the scene pass draws them: the written meshes, then
+    // the blended ones.
+    std::vector<DrawRecord> drawBothHalves(SceneObject& object, const FrustumPlanes& planes,
+                                           const glm::mat4& parentTransform)
+    {
+        probe->clearLog();
+        object.draw(firstUnit, probe->shader, planes, parentTransform, litAndHatchedHatching, MeshBlending::written);
+        object.draw(firstUnit, probe->shader, planes, parentTransform, litAndHatchedHatching, MeshBlending::blended);
+        return probe->log();
+    }
+
     TempDir dir;
     std::unique_ptr<DrawProbe> probe;
     std::shared_ptr<Model> model;
@@ -119,13 +131,14 @@ TEST_F(SceneObjectGeometryTest, BaseObjectForwardsEveryOperationToEveryChild)
     parent.children["second"] = second;
     const glm::mat4 parentTransform = glm::translate(identity, glm::vec3(1, 2, 3));
 
-    parent.draw(firstUnit, probe->shader, bigBox(), parentTransform, hatchedOnlyHatching);
+    parent.draw(firstUnit, probe->shader, bigBox(), parentTransform, hatchedOnlyHatching, MeshBlending::blended);
     parent.drawDepth(probe->shader, bigBox(), parentTransform);
     parent.drawGeometry(probe->shader);
     parent.update(0.5);
 
     for (const auto& child : {first, second}) {
-        EXPECT_EQ(child->calls, (std::vector<std::string>{"draw 3 hatching 1", "drawDepth", "drawGeometry", "update 0.500000"}));
+        EXPECT_EQ(child->calls, (std::vector<std::string>{"draw 3 hatching 1 blended", "drawDepth", "drawGeometry",
+                                                          "update 0.500000"}));
         ASSERT_EQ(child->parents.size(), 2u);
         EXPECT_EQ(child->parents[0], parentTransform);
         EXPECT_EQ(child->parents[1], parentTransform);
@@ -153,9 +166,7 @@ TEST_F(SceneObjectGeometryTest, DrawSetsTheWorldMatrixAndAlphaAndCullsWithIt)
     object.extraTransform = glm::translate(identity, glm::vec3(0, 1, 0));
     const glm::mat4 world = (object.extraTransform * transform) * parentTransform;
 
-    probe->clearLog();
-    object.draw(firstUnit, probe->shader, bigBox(), parentTransform, litAndHatchedHatching);
-    const std::vector<DrawRecord> draws = probe->log();
+    const std::vector<DrawRecord> draws = drawBothHalves(object, bigBox(), parentTransform);
 
     ASSERT_EQ(drawnTags(draws), (std::vector<float>{1, 2}));
     EXPECT_EQ(draws[0].worldPosition, glm::vec3(world * glm::vec4(1.0f, -0.5f, 0.0f, 1.0f)));
@@ -167,23 +178,34 @@ TEST_F(SceneObjectGeometryTest, DrawSetsTheWorldMatrixAndAlphaAndCullsWithIt)
     // opaque mesh is culled by planes keeping x < 25 (its transform alone
     // would leave it at 10), while the transparent mesh is drawn regardless.
     const glm::mat4 farParent = glm::translate(identity, glm::vec3(20, 0, 0));
-    probe->clearLog();
-    object.draw(firstUnit, probe->shader, leftOf(25.0f), farParent, litAndHatchedHatching);
-    EXPECT_EQ(drawnTags(probe->log()), (std::vector<float>{2}));
-    probe->clearLog();
-    object.draw(firstUnit, probe->shader, leftOf(25.0f), identity, litAndHatchedHatching);
-    EXPECT_EQ(drawnTags(probe->log()), (std::vector<float>{1, 2}));
+    EXPECT_EQ(drawnTags(drawBothHalves(object, leftOf(25.0f), farParent)), (std::vector<float>{2}));
+    EXPECT_EQ(drawnTags(drawBothHalves(object, leftOf(25.0f), identity)), (std::vector<float>{1, 2}));
+}
+
+TEST_F(SceneObjectGeometryTest, EachHalfDrawsOnlyItsOwnMeshes)
+{
+    SceneObjectGeometry object(model, identity);
+    const struct {
+        MeshBlending half;
+        std::vector<float> tags;
+    } cases[] = {
+        {MeshBlending::written, {1}},  // the opaque triangle
+        {MeshBlending::blended, {2}},  // the transparent one
+    };
+    for (const auto& c : cases) {
+        probe->clearLog();
+        object.draw(firstUnit, probe->shader, bigBox(), identity, litAndHatchedHatching, c.half);
+        EXPECT_EQ(drawnTags(probe->log()), c.tags);
+    }
 }
 
 TEST_F(SceneObjectGeometryTest, DrawWithIdentityParentUsesTheTransformAlone)
 {
     const glm::mat4 transform = glm::translate(identity, glm::vec3(0, 0, -3));
     SceneObjectGeometry object(model, transform);
-    probe->clearLog();
-    object.draw(firstUnit, probe->shader, bigBox(), identity, litAndHatchedHatching);
+    EXPECT_EQ(drawBothHalves(object, bigBox(), identity).size(), 2u) << "one model draw: each mesh once";
     EXPECT_EQ(probe->uniformMat4("model"), transform);
     EXPECT_EQ(probe->uniformFloat("alpha"), 0.5f) << "left by the transparent mesh";
-    EXPECT_EQ(probe->log().size(), 2u) << "one model draw: each mesh once";
 }
 
 TEST_F(SceneObjectGeometryTest, ChildrenDrawRelativeToTheirParentsWorld)
@@ -192,12 +214,13 @@ TEST_F(SceneObjectGeometryTest, ChildrenDrawRelativeToTheirParentsWorld)
     auto child = std::make_shared<SceneObjectGeometry>(model, glm::translate(identity, glm::vec3(0, 20, 0)));
     parent->children["child"] = child;
 
-    probe->clearLog();
-    parent->draw(firstUnit, probe->shader, bigBox(), identity, litAndHatchedHatching);
-    const std::vector<DrawRecord> draws = probe->log();
+    const std::vector<DrawRecord> draws = drawBothHalves(*parent, bigBox(), identity);
     ASSERT_EQ(draws.size(), 4u);
+    // Each half walks the tree: the parent's opaque triangle, the child's,
+    // then the transparent ones.
+    EXPECT_EQ(drawnTags(draws), (std::vector<float>{1, 1, 2, 2}));
     EXPECT_EQ(draws[0].worldPosition, glm::vec3(11.0f, -0.5f, 0.0f));
-    EXPECT_EQ(draws[2].worldPosition, glm::vec3(11.0f, 19.5f, 0.0f)) << "child transform × parent world";
+    EXPECT_EQ(draws[1].worldPosition, glm::vec3(11.0f, 19.5f, 0.0f)) << "child transform × parent world";
 }
 
 TEST_F(SceneObjectGeometryTest, DrawDepthSendsTheTransformAloneButCullsWithTheParent)
@@ -250,7 +273,7 @@ TEST_F(SceneObjectGeometryTest, DrawsMakeTheirProgramCurrent)
         glUseProgram(0);
         currentProgram = 0;
         if (operation == 0)
-            object.draw(firstUnit, probe->shader, bigBox(), identity, litAndHatchedHatching);
+            object.draw(firstUnit, probe->shader, bigBox(), identity, litAndHatchedHatching, MeshBlending::written);
         else if (operation == 1)
             object.drawDepth(probe->shader, bigBox(), identity);
         else

@@ -108,8 +108,9 @@ TEST_F(SceneSetUp, UpdateAndRenderRunWithoutLightsOrObjects)
     GLint framebuffer = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     EXPECT_EQ(framebuffer, 0);
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    // The combine pass's state, which the frame ends on: it restores nothing.
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
 TEST_F(SceneSetUp, TheShowPlaysItsLightsAndBlendsOnSchedule)

@@ -141,8 +141,6 @@ protected:
     // or with nothing (the maps then record no surface anywhere).
     void renderShadowMaps(bool withFloor)
     {
-        glEnable(GL_DEPTH_TEST);  // depth is written only while tested
-        glDisable(GL_CULL_FACE);
         SceneObjectMap casters;
         if (withFloor)
             casters["floor"] = floor;
@@ -160,7 +158,7 @@ protected:
     void drawFloor()
     {
         floor->draw(textureUnit::firstMaterialMap, *sceneProgram, camera->frustum.planes, glm::mat4(1.0f),
-                    litOnlyHatching);
+                    litOnlyHatching, MeshBlending::written);
     }
 
     // The floor's lit colour, as the scene pass draws it without pencil.

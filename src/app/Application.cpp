@@ -33,7 +33,6 @@ namespace {
 
 constexpr int contextMajorVersion = 4;
 constexpr int contextMinorVersion = 4;
-const glm::vec4 clearColor{0.1f, 0.1f, 0.1f, 1.0f};
 
 void setWindowHints()
 {
@@ -49,13 +48,12 @@ void setWindowHints()
     glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, debugOutputWanted ? GLFW_TRUE : GLFW_FALSE);
 }
 
+// Depth, blending, culling and clear values are not set here: each pass
+// declares its own (gl/PassState.h). Multisampled rasterization is the one
+// setting every pass shares.
 void setGlobalGlState()
 {
-    glEnable(GL_DEPTH_TEST);
     glEnable(GL_MULTISAMPLE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_CULL_FACE);
 }
 
 // Loading decodes hundreds of megabytes of images on a second thread and
@@ -196,7 +194,6 @@ void prepareMainWindow()
 std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo)
 {
     auto demo = std::make_unique<Demo>();
-    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 

@@ -36,13 +36,12 @@ FrameImage readBackBuffer(int width, int height)
 
 bool backBufferReadsBack(int width, int height)
 {
-    GLfloat previousClear[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, previousClear);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    glClearColor(probeColor[0] / 255.0f, probeColor[1] / 255.0f, probeColor[2] / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(previousClear[0], previousClear[1], previousClear[2], previousClear[3]);
+    // The clear carries its own value: the context's clear colour is
+    // neither read nor changed.
+    const GLfloat probe[4] = {probeColor[0] / 255.0f, probeColor[1] / 255.0f, probeColor[2] / 255.0f, 1.0f};
+    glClearBufferfv(GL_COLOR, 0, probe);
 
     const FrameImage image = readBackBuffer(width, height);
     // Corners and centre cover a window larger than the screen as well.

@@ -44,14 +44,6 @@ float depthInFront(const FrustumPlane& nearPlane, const glm::mat4& objectToWorld
     return glm::dot(nearPlane.normal, worldCenter) + nearPlane.d;
 }
 
-void setBlending(bool enabled)
-{
-    if (enabled)
-        glEnable(GL_BLEND);
-    else
-        glDisable(GL_BLEND);
-}
-
 } // namespace
 
 void Model::orderOpaqueMeshes(const FrustumPlanes& planes, const glm::mat4& objectToWorld)
@@ -102,30 +94,29 @@ bool Model::mayShowThrough(const Material& material, float objectAlpha) const
 }
 
 void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, const glm::mat4& objectToWorld,
-                 int hatchingMode, float objectAlpha)
+                 int hatchingMode, float objectAlpha, MeshBlending half)
 {
     shader.use();
     orderOpaqueMeshes(planes, objectToWorld);
-
+    // Blending a fragment of alpha 1 writes it unchanged, yet costs a read of
+    // every sample it covers: an opaque surface is written, and blended only
+    // when its output may have alpha below 1.
+    const bool blendedHalf = half == MeshBlending::blended;
     int lastMaterial = -1;
     for (const DrawEntry& entry : drawOrder) {
         const Mesh& mesh = meshes[entry.mesh];
+        if (mayShowThrough(mesh.material, objectAlpha) != blendedHalf)
+            continue;
         if (mesh.material.id == lastMaterial) {
             // The previous mesh's material set-up is still in force.
             mesh.drawElements();
         } else {
-            // Blending a fragment of alpha 1 writes it unchanged, yet costs a
-            // read of every sample it covers: an opaque surface is written.
-            setBlending(mayShowThrough(mesh.material, objectAlpha));
             mesh.draw(shader, loadedTextures, tonalArtMaps, firstUnit, hatchingMode);
             lastMaterial = mesh.material.id;
         }
     }
-    // The transparent meshes blend, and so does what the frame draws next.
-    setBlending(true);
 
-    if (!transparent.empty()) {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (blendedHalf) {
         for (const std::size_t i : transparent) {
             shader.setFloat(alphaUniform, meshes[i].material.opacity);
             meshes[i].draw(shader, loadedTextures, tonalArtMaps, firstUnit, hatchingMode);

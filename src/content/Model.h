@@ -1,7 +1,8 @@
 #pragma once
 // A whole scene file imported through Assimp: its meshes grouped by material,
-// the textures and tonal art maps they use, per-mesh frustum culling, a
-// separate blended pass for transparent meshes and a depth-only draw.
+// the textures and tonal art maps they use, per-mesh frustum culling, the
+// meshes split between the scene pass's written and blended halves, and a
+// depth-only draw.
 
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "camera/Frustum.h"
 #include "content/Material.h"
+#include "content/MeshBlending.h"
 #include "content/Mesh.h"
 #include "content/ModelData.h"
 #include "content/Texture.h"
@@ -25,17 +27,18 @@ public:
     // was uploaded already), in the current context.
     explicit Model(ModelData data);
 
-    // Draws every visible mesh with its material, opaque ones first, then the
-    // transparent ones blended with "alpha" set to their opacity. The caller
-    // has set "model" and "alpha" (objectAlpha); objectToWorld is used for
-    // culling. Opaque meshes go front to back (by their distance in front of
-    // the near plane), so the depth test spares the fragments they hide; each
-    // material group stays together, nearest group first, so the material
-    // skip holds. Opaque meshes are written without blending unless their
+    // Draws the visible meshes of one half of the scene pass with their
+    // materials; the pass has set the half's blending. Written: the opaque
+    // meshes whose output has alpha 1. Blended: the opaque meshes whose
     // output may have alpha below 1 (objectAlpha below 1, or a diffuse map
-    // with an alpha channel); blending is on again afterwards.
+    // with an alpha channel), then the transparent ones with "alpha" set to
+    // their opacity. The caller has set "model" and "alpha" (objectAlpha);
+    // objectToWorld is used for culling. Opaque meshes go front to back (by
+    // their distance in front of the near plane), so the depth test spares
+    // the fragments they hide; each material group stays together, nearest
+    // group first, so the material skip holds.
     void draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, const glm::mat4& objectToWorld,
-              int hatchingMode, float objectAlpha);
+              int hatchingMode, float objectAlpha, MeshBlending half);
 
     // Geometry of every opaque, visible, enabled mesh; the caller has made the
     // depth program current with its matrices.

@@ -29,3 +29,16 @@ void Light::fadeOut(float duration)
     for (const QueuedChange& change : fadeOutChanges(parameters.energy, duration))
         queueTransition(change.target, change.duration, change.delay);
 }
+
+PassState Light::shadowMapPass(GLuint framebuffer, int size)
+{
+    PassState pass;
+    pass.target = {framebuffer, size, size, 0};
+    pass.depth = TargetStart::clear;
+    pass.depthTest = GL_LESS;
+    pass.depthWrite = true;
+    // The map keeps the surfaces that face the light; the shadow biases are
+    // tuned for those.
+    pass.culling = Culling::backFaces;
+    return pass;
+}

@@ -6,6 +6,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "gl/PassState.h"
 #include "lights/LightParameters.h"
 #include "lights/TransitionQueue.h"
 
@@ -22,9 +23,10 @@ public:
     // Replaces every parameter (kind defaults for zero attenuation and cone
     // values, but a zero bias stays zero).
     virtual void setParameters(const LightParameters& parameters) = 0;
-    // Points the bound shadow framebuffer at this light's depth map, clears
-    // it and sends the light's shadow matrices to shader.
-    virtual void prepareShadowPass(Shader& shader) = 0;
+    // Points the shadow framebuffer at this light's depth map, starts the
+    // shadow pass on it (cleared) and sends the light's shadow matrices to
+    // shader.
+    virtual void prepareShadowPass(GLuint framebuffer, Shader& shader) = 0;
     // Queues a change towards target over duration seconds after delay
     // seconds, starting from the previous target (or the current values).
     virtual void queueTransition(const LightParameters& target, float duration, float delay);
@@ -48,4 +50,7 @@ public:
 
 protected:
     LightTransition& appendTransition(const LightParameters& target, float duration, float delay);
+    // The state of a shadow pass into a square depth map of `size` texels
+    // attached to `framebuffer`.
+    static PassState shadowMapPass(GLuint framebuffer, int size);
 };

@@ -56,15 +56,13 @@ void LightManager::invalidateUniforms()
 
 void LightManager::renderShadowMaps(const SceneObjectMap& objects)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-
     omniDepthShader.use();
     omniDepthShader.setFloat("far_plane", pointShadowFarPlane);
     for (PointLight& light : pointLights) {
         if (!light.shadowDirty)
             continue;
         const PassScope timing(passNames::shadow);
-        light.prepareShadowPass(omniDepthShader);
+        light.prepareShadowPass(shadowFramebuffer, omniDepthShader);
         for (const auto& entry : objects)
             entry.second->drawGeometry(omniDepthShader);
         light.shadowDirty = false;
@@ -75,7 +73,7 @@ void LightManager::renderShadowMaps(const SceneObjectMap& objects)
         if (!light.shadowDirty)
             continue;
         const PassScope timing(passNames::shadow);
-        light.prepareShadowPass(depthShader);
+        light.prepareShadowPass(shadowFramebuffer, depthShader);
         for (const auto& entry : objects)
             entry.second->drawDepth(depthShader, light.frustum.planes, identity);
         light.shadowDirty = false;

@@ -99,13 +99,14 @@ void PointLight::setParameters(const LightParameters& newParameters)
     manager->invalidateUniforms();
 }
 
-void PointLight::prepareShadowPass(Shader& shader)
+void PointLight::prepareShadowPass(GLuint framebuffer, Shader& shader)
 {
-    glViewport(0, 0, pointShadowMapSize, pointShadowMapSize);
+    // Attached before the pass starts: its start clears what is attached.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     // The whole cube is attached as a layered target; the geometry stage
     // sends each triangle to all six layers.
     glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depthMap, 0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    applyPassState(shadowMapPass(framebuffer, pointShadowMapSize));
     shader.setVec3("lightPos", parameters.position);
     for (int face = 0; face < cubeFaceCount; ++face)
         shader.setMat4("shadowMatrices[" + std::to_string(face) + "]", shadowMatrices[face]);

@@ -27,7 +27,7 @@ public:
 
     void setPosition(const glm::vec3& position, Shader& shader) override;
     void setParameters(const LightParameters& parameters) override;
-    void prepareShadowPass(Shader& shader) override;
+    void prepareShadowPass(GLuint framebuffer, Shader& shader) override;
     bool update(float time) override;
 
     // Rebuilds the six face matrices, in GL cube-face order, from the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 
 #include "lights/ParticleMath.h"
 #include "shaders/Shader.h"
@@ -26,6 +27,27 @@ constexpr GLsizei particleStride = sizeof(Particle);
 constexpr GLsizeiptr bufferBytes = sizeof(Particle) * SLParticleSystem::maxParticles;
 
 static_assert(sizeof(Particle) == 32, "the captured layout is 32 bytes per particle");
+
+// The update only captures vertices.
+PassState updatePass()
+{
+    PassState pass;
+    pass.rasterizes = false;
+    return pass;
+}
+
+// Sprites over the scene target, hidden by its depth. Soft sprites must not
+// hide each other or reach the depth that the contour pass outlines: no depth
+// write.
+PassState drawPass(const PassTarget& target)
+{
+    PassState pass;
+    pass.target = target;
+    pass.depthTest = GL_LESS;
+    pass.blending = alphaOver;
+    pass.culling = Culling::backFaces;
+    return pass;
+}
 
 enum ParticleAttribute : GLuint { TypeAttribute = 0, PositionAttribute, VelocityAttribute, AgeAttribute };
 // The render pass reads the position and, for fading in and out, the age.
@@ -144,7 +166,7 @@ void SLParticleSystem::update(float deltaTime)
     updateShader->setVec3("lightPos", position);
     updateShader->setFloat("cutOff", spawnCos);
 
-    glEnable(GL_RASTERIZER_DISCARD);
+    applyPassState(updatePass());
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[readIndex]);
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[writeIndex]);
@@ -162,13 +184,12 @@ void SLParticleSystem::update(float deltaTime)
     for (GLuint attribute = TypeAttribute; attribute <= AgeAttribute; ++attribute)
         glDisableVertexAttribArray(attribute);
     glBindVertexArray(0);
-    glDisable(GL_RASTERIZER_DISCARD);
 }
 
 void SLParticleSystem::warmUpdateProgram()
 {
     updateShader->use();
-    glEnable(GL_RASTERIZER_DISCARD);
+    applyPassState(updatePass());
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[readIndex]);
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[writeIndex]);
@@ -181,15 +202,15 @@ void SLParticleSystem::warmUpdateProgram()
     for (GLuint attribute = TypeAttribute; attribute <= AgeAttribute; ++attribute)
         glDisableVertexAttribArray(attribute);
     glBindVertexArray(0);
-    glDisable(GL_RASTERIZER_DISCARD);
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
 }
 
-void SLParticleSystem::render(const glm::mat4& viewProjection, const glm::vec2& viewportSize)
+void SLParticleSystem::render(const glm::mat4& viewProjection, const PassTarget& target)
 {
+    applyPassState(drawPass(target));
     renderShader->use();
     renderShader->setMat4("VP", viewProjection);
-    renderShader->setVec2("viewportSize", viewportSize);
+    renderShader->setVec2("viewportSize", glm::vec2(target.width, target.height));
     renderShader->setVec3("lightDir", direction);
     renderShader->setVec3("lightPos", position);
     renderShader->setFloat("cutOff", outerCos);
@@ -204,11 +225,7 @@ void SLParticleSystem::render(const glm::mat4& viewProjection, const glm::vec2& 
     glEnableVertexAttribArray(SpriteAgeAttribute);
     glVertexAttribPointer(SpriteAgeAttribute, 1, GL_FLOAT, GL_FALSE, particleStride,
                           byteOffset(offsetof(Particle, age)));
-    // Soft sprites must not hide each other or reach the depth that the
-    // contour pass outlines.
-    glDepthMask(GL_FALSE);
     glDrawTransformFeedback(GL_POINTS, feedbacks[writeIndex]);
-    glDepthMask(GL_TRUE);
     glDisableVertexAttribArray(SpriteAgeAttribute);
     glDisableVertexAttribArray(SpritePositionAttribute);
     glBindVertexArray(0);

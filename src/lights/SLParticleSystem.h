@@ -7,10 +7,10 @@
 // after each of its update steps.
 
 #include <glm/mat4x4.hpp>
-#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "gl/Gl.h"
+#include "gl/PassState.h"
 
 class Shader;
 
@@ -40,12 +40,14 @@ public:
     void initialise(const glm::vec3& position, Shader* updateShader, Shader* renderShader,
                     const glm::vec3& direction, float cutOff, float outerCutOff, float power);
 
-    // Advances the particles by deltaTime seconds (the frame time).
+    // Advances the particles by deltaTime seconds (the frame time), with
+    // rasterization off: a pass without a target.
     void update(float deltaTime);
 
-    // Draws the particles captured by the last update into the bound target.
-    // viewportSize: the target's size in pixels, so motes keep a visible size.
-    void render(const glm::mat4& viewProjection, const glm::vec2& viewportSize);
+    // Draws the particles captured by the last update over what the target
+    // holds, tested against its depth but not writing it (the dust pass's
+    // state, applied here). The target's size keeps the motes a visible size.
+    void render(const glm::mat4& viewProjection, const PassTarget& target);
 
     // The buffer just written becomes the one read by the next update.
     void swapBuffers();

@@ -99,11 +99,12 @@ void SpotLight::setParameters(const LightParameters& newParameters)
     manager->invalidateUniforms();
 }
 
-void SpotLight::prepareShadowPass(Shader& shader)
+void SpotLight::prepareShadowPass(GLuint framebuffer, Shader& shader)
 {
-    glViewport(0, 0, spotShadowMapSize, spotShadowMapSize);
+    // Attached before the pass starts: its start clears what is attached.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthMap, 0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    applyPassState(shadowMapPass(framebuffer, spotShadowMapSize));
     shader.setMat4("lightSpaceMatrix", lightSpaceMatrix);
 }
 

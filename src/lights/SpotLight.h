@@ -25,7 +25,7 @@ public:
 
     void setPosition(const glm::vec3& position, Shader& shader) override;
     void setParameters(const LightParameters& parameters) override;
-    void prepareShadowPass(Shader& shader) override;
+    void prepareShadowPass(GLuint framebuffer, Shader& shader) override;
     // A transition that does not move the light keeps the pose it starts
     // from, whatever position and direction its target holds.
     void queueTransition(const LightParameters& target, float duration, float delay) override;

@@ -40,11 +40,23 @@ void BrightnessOverlay::draw(float currentBrightness)
         return;
     shader.use();
     shader.setFloat("brightness", currentBrightness);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(quad.vao);
     glDrawElements(GL_TRIANGLES, overlayIndexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     drawQuad();
+}
+
+PassState BrightnessOverlay::passState(const PassTarget& window)
+{
+    PassState pass;
+    pass.target = window;
+    pass.blending = alphaOver;
+    // Tested against the depth the window was cleared to, and written: of
+    // the two quads, which lie at the same depth, only the first passes.
+    pass.depthTest = GL_LESS;
+    pass.depthWrite = true;
+    pass.culling = Culling::backFaces;
+    return pass;
 }
 
 BrightnessOverlay::BrightnessOverlay()

@@ -3,6 +3,7 @@
 // while the user has raised the brightness (F6/F7).
 
 #include "gl/Gl.h"
+#include "gl/PassState.h"
 #include "shaders/Shader.h"
 
 // Below this the overlay is not drawn at all.
@@ -22,6 +23,10 @@ class BrightnessOverlay {
 public:
     // Builds the quad and the program ("brightness_vs.txt", "brightness_fs.txt").
     BrightnessOverlay();
+
+    // The overlay's pass over the finished frame in the window: kept,
+    // blended over by alpha.
+    static PassState passState(const PassTarget& window);
 
     // Blends the overlay over the bound framebuffer when brightness is high
     // enough: once with its own quad and once with the shared one.

@@ -8,11 +8,11 @@
 
 namespace {
 const GLfloat depthBorder[] = {1.0f, 1.0f, 1.0f, 1.0f};  // outside the map: never in shadow
-const glm::vec4 targetClearColor{0.1f, 0.1f, 0.1f, 1.0f};
 // What a target holds before its pass first runs: the combine pass adds the
 // light shafts' image on top of the room, so anything but transparent black
 // would veil the frame until the first beam.
 const glm::vec4 creationClearColor{0.0f, 0.0f, 0.0f, 0.0f};
+const GLfloat creationClearDepth = 1.0f;
 }
 
 RenderTarget::RenderTarget(const std::string& name, const FrameFormat& window, Sampling sampling,
@@ -54,12 +54,24 @@ RenderTarget::RenderTarget(const std::string& name, const FrameFormat& window, S
         std::cout << "ERROR - FRAMEBUFFER is not completed!" << std::endl;
     // Passes that have not run yet are still sampled by the combine pass:
     // start from an image that shows nothing, not from undefined memory.
-    if (complete) {
-        glClearColor(creationClearColor.r, creationClearColor.g, creationClearColor.b, creationClearColor.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    glClearColor(targetClearColor.r, targetClearColor.g, targetClearColor.b, targetClearColor.a);
+    if (complete)
+        clearTextures();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+PassTarget RenderTarget::passTarget() const
+{
+    return {fbo, width, height, static_cast<int>(colorAttachments.size())};
+}
+
+// Cleared as textures, not through the framebuffer: no clear value, mask or
+// scissor of the context takes part, and none is changed.
+void RenderTarget::clearTextures() const
+{
+    for (GLuint texture : colorTextures)
+        glClearTexImage(texture, 0, GL_RGBA, GL_FLOAT, &creationClearColor[0]);
+    if (depthTexture != 0)
+        glClearTexImage(depthTexture, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &creationClearDepth);
 }
 
 void RenderTarget::createColorTexture(GLuint texture, unsigned attachment)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gl/Gl.h"
+#include "gl/PassState.h"
 
 // The window the frame is composed for: its size and sample count.
 struct FrameFormat {
@@ -31,9 +32,14 @@ enum class Depth { none, renderbuffer, texture };
 class RenderTarget {
 public:
     // One colour texture per name (attachment i gets colorNames[i]), at the
-    // window's size. Prints one line when the framebuffer is not complete.
+    // window's size; its textures start transparent black (a depth texture
+    // at 1). Prints one line when the framebuffer is not complete.
     RenderTarget(const std::string& name, const FrameFormat& window, Sampling sampling,
                  std::initializer_list<const char*> colorNames, Depth depth);
+
+    // The whole target with all its colour attachments, as a pass draws
+    // into it.
+    PassTarget passTarget() const;
 
     GLuint fbo = 0;
     int width = 0;
@@ -48,4 +54,5 @@ private:
     void createColorTexture(GLuint texture, unsigned attachment);
     void createDepthTexture();
     void createDepthRenderbuffer();
+    void clearTextures() const;
 };

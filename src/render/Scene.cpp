@@ -1,10 +1,13 @@
 #include "render/Scene.h"
 
+#include <array>
+
 #include "camera/Camera.h"
 #include "content/HatchingMode.h"
 #include "content/Mesh.h"
 #include "gl/FullScreenQuad.h"
 #include "gl/PassProfiler.h"
+#include "gl/PassState.h"
 #include "lights/SLParticleSystem.h"
 #include "render/SceneOutputs.h"
 #include "shaders/UniformBlocks.h"
@@ -33,28 +36,62 @@ FrameFormat reduced(const FrameFormat& window, int divisor)
 
 // The window framebuffer.
 constexpr GLuint windowFramebuffer = 0;
+// Where nothing is drawn, the scene's images and the window show this grey.
+const std::array<GLfloat, 4> backgroundGrey{0.1f, 0.1f, 0.1f, 1.0f};
 
-void bindTarget(GLuint framebuffer, int width, int height)
+// The window at its configured size, whatever its framebuffer's actual size.
+PassTarget windowTarget(const FrameFormat& window)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return {windowFramebuffer, window.width, window.height, 1};
 }
 
-void bindTarget(const RenderTarget& target)
+// The scene pass's first half: from a cleared target, the opaque meshes
+// written as they are, front faces only, nearest wins.
+PassState sceneWrittenHalf(const RenderTarget& target)
 {
-    bindTarget(target.fbo, target.width, target.height);
+    PassState pass;
+    pass.target = target.passTarget();
+    pass.color = TargetStart::clear;
+    pass.clearColor = backgroundGrey;
+    pass.depth = TargetStart::clear;
+    pass.depthTest = GL_LESS;
+    pass.depthWrite = true;
+    pass.culling = Culling::backFaces;
+    return pass;
+}
+
+// Its second half: over the first, on the same depth, what is blended by
+// alpha (see MeshBlending).
+PassState sceneBlendedHalf(const RenderTarget& target)
+{
+    PassState pass = sceneWrittenHalf(target);
+    pass.color = TargetStart::keep;
+    pass.depth = TargetStart::keep;
+    pass.blending = alphaOver;
+    return pass;
 }
 
 // For a full-screen pass that writes every pixel: the old content is
 // discarded rather than cleared (a clear would write every pixel twice; a
-// tiled GPU skips loading what is invalidated).
-void bindOverwrittenTarget(const RenderTarget& target)
+// tiled GPU skips loading what is invalidated). No depth, no blending.
+PassState overwritingPass(const RenderTarget& target)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-    glViewport(0, 0, target.width, target.height);
-    glInvalidateFramebuffer(GL_FRAMEBUFFER, static_cast<GLsizei>(target.colorAttachments.size()),
-                            target.colorAttachments.data());
+    PassState pass;
+    pass.target = target.passTarget();
+    pass.color = TargetStart::discard;
+    return pass;
+}
+
+// The combine pass writes every pixel of the window; its depth is cleared
+// for the brightness overlay, which tests against it.
+PassState combineIntoWindow(const FrameFormat& window)
+{
+    PassState pass;
+    pass.target = windowTarget(window);
+    pass.color = TargetStart::clear;
+    pass.clearColor = backgroundGrey;
+    pass.depth = TargetStart::clear;
+    return pass;
 }
 
 // The scene target writes only what this frame shows (the others keep an
@@ -109,6 +146,9 @@ void Scene::addEvent(float delay, std::function<void()> action)
 
 void Scene::renderFrame(float frameTime, float brightness)
 {
+    // Each pass sets its own state at its start; within the frame only what
+    // differs from the pass before is set.
+    const PassStateRun run;
     // Shadow maps of the lights the last step changed, before this step
     // moves them again: a light changed now gets its map next frame.
     renderShadowPass();
@@ -124,8 +164,6 @@ void Scene::renderFrame(float frameTime, float brightness)
     // Dust into the same target, so the scene's depth hides it.
     renderParticlePass();
 
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
     // The light shafts cost three full-screen passes: only while a spot shines.
     if (anySpotLightLit()) {
         renderVolumetricPass();
@@ -136,8 +174,6 @@ void Scene::renderFrame(float frameTime, float brightness)
         renderContourPass();
     // Always: resolve and mix the layers into the window.
     renderCombinePass();
-    glEnable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
     // Only while the viewer has raised the brightness.
     if (brightness >= overlayThreshold)
         renderBrightnessPass(brightness);
@@ -173,7 +209,6 @@ void Scene::warmPrograms(const std::vector<ScenePassState>& states)
     glScissor(0, 0, 1, 1);
 
     const FrustumPlanes everything = planesAroundEverything();
-    const glm::mat4 identity(1.0f);
     MainShader& program = *scenePass.program;
     program.prepareFrame(*lightManager);
     frameUniforms.update(*camera, *lightManager);
@@ -181,9 +216,7 @@ void Scene::warmPrograms(const std::vector<ScenePassState>& states)
     for (const ScenePassState& state : states) {
         program.setLitLights(state.lit);
         selectSceneOutputs(scenePass.target, state.outputs);
-        bindTarget(scenePass.target);
-        for (auto& [name, object] : objects)
-            object->draw(textureUnit::firstMaterialMap, program, everything, identity, state.hatchingMode);
+        drawSceneHalves(everything, state.hatchingMode);
     }
     program.warmingUp = false;
     program.prepareFrame(*lightManager);
@@ -191,17 +224,13 @@ void Scene::warmPrograms(const std::vector<ScenePassState>& states)
     const glm::mat4 viewProjection = camera->projection * camera->view;
     for (SpotLight& light : lightManager->spotLights) {
         light.particles->warmUpdateProgram();
-        light.particles->render(viewProjection, glm::vec2(scenePass.target.width, scenePass.target.height));
+        light.particles->render(viewProjection, scenePass.target.passTarget());
     }
 
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
     renderVolumetricPass();
     renderBlurPasses();
     renderContourPass();
     renderCombinePass();
-    glEnable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
     renderBrightnessPass(1.0f);
     glDisable(GL_SCISSOR_TEST);
 }
@@ -275,20 +304,29 @@ void Scene::renderScenePass(int hatchingMode)
 {
     const PassScope timing(passNames::scene);
     selectSceneOutputs(scenePass.target, sceneOutputsShown(shownHatchingBlend(), shownContourBlend()));
-    bindTarget(scenePass.target);
+    drawSceneHalves(camera->frustum.planes, hatchingMode);
+}
+
+void Scene::drawSceneHalves(const FrustumPlanes& planes, int hatchingMode)
+{
     const glm::mat4 identity(1.0f);
+    MainShader& program = *scenePass.program;
+    applyPassState(sceneWrittenHalf(scenePass.target));
     for (auto& [name, object] : objects)
-        object->draw(textureUnit::firstMaterialMap, *scenePass.program, camera->frustum.planes, identity, hatchingMode);
+        object->draw(textureUnit::firstMaterialMap, program, planes, identity, hatchingMode, MeshBlending::written);
+    applyPassState(sceneBlendedHalf(scenePass.target));
+    for (auto& [name, object] : objects)
+        object->draw(textureUnit::firstMaterialMap, program, planes, identity, hatchingMode, MeshBlending::blended);
 }
 
 void Scene::renderParticlePass()
 {
     const PassScope timing(passNames::particles);
-    const RenderTarget& target = scenePass.target;
     const glm::mat4 viewProjection = camera->projection * camera->view;
+    // Each system applies the dust's state on the scene target.
     for (SpotLight& light : lightManager->spotLights)
         if (light.isActive && light.particlesEnabled)
-            light.particles->render(viewProjection, glm::vec2(target.width, target.height));
+            light.particles->render(viewProjection, scenePass.target.passTarget());
     // Every system alternates its buffers each frame, drawn or not.
     for (SpotLight& light : lightManager->spotLights)
         light.particles->swapBuffers();
@@ -299,7 +337,7 @@ void Scene::renderVolumetricPass()
     const PassScope timing(passNames::volumetric);
     volumetricPass.lighting->prepare(*lightManager, scenePass.target.depthTexture);
     volumetricPass.lighting->shader.setInt("resolutionDivisor", volumetricDivisor);
-    bindOverwrittenTarget(volumetricPass.target);
+    applyPassState(overwritingPass(volumetricPass.target));
     drawQuad();
 }
 
@@ -310,12 +348,12 @@ void Scene::renderBlurPasses()
     program.use();
     bindTextures(blurInputUnit, {volumetricPass.target.colorTextures[0]});
     program.setVec2("dir", verticalBlur);
-    bindOverwrittenTarget(blurPass.vertical);
+    applyPassState(overwritingPass(blurPass.vertical));
     drawQuad();
 
     bindTextures(blurInputUnit, {blurPass.vertical.colorTextures[0]});
     program.setVec2("dir", horizontalBlur);
-    bindOverwrittenTarget(blurPass.horizontal);
+    applyPassState(overwritingPass(blurPass.horizontal));
     drawQuad();
 }
 
@@ -329,7 +367,7 @@ void Scene::renderContourPass()
     program.setFloat("nearZ", camera->nearZ);
     program.setFloat("farZ", camera->farZ);
     program.setInt("MSCount", scene.samples);
-    bindOverwrittenTarget(contourPass.target);
+    applyPassState(overwritingPass(contourPass.target));
     drawQuad();
 }
 
@@ -348,15 +386,14 @@ void Scene::renderCombinePass()
     program.setFloat("blendMainTexture", shownHatchingBlend());
     program.setFloat("contourBlend", shownContourBlend());
     program.setInt("MSCount", scene.samples);
-    // The window at its configured size, whatever its framebuffer's actual
-    // size.
-    bindTarget(windowFramebuffer, combinePass.window.width, combinePass.window.height);
+    applyPassState(combineIntoWindow(combinePass.window));
     drawQuad();
 }
 
 void Scene::renderBrightnessPass(float brightness)
 {
     const PassScope timing(passNames::brightness);
+    applyPassState(BrightnessOverlay::passState(windowTarget(combinePass.window)));
     brightnessPass.overlay.draw(brightness);
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "camera/Frustum.h"
 #include "camera/Timeline.h"
 #include "camera/Tween.h"
 #include "lights/LightManager.h"
@@ -67,6 +68,11 @@ public:
     // Every program the frame draws with, its lights' included, as F5
     // rebuilds them.
     std::vector<Shader*> programs();
+
+    // The scene pass's two halves into its target, each in its own state,
+    // outputs already chosen: from a cleared target the meshes written as
+    // they are, then those blended over them.
+    void drawSceneHalves(const FrustumPlanes& planes, int hatchingMode);
 
     // Appends a scripted event, delay seconds after the previous one fires.
     void addEvent(float delay, std::function<void()> action);

@@ -12,10 +12,10 @@ SceneObject::SceneObject()
 }
 
 void SceneObject::draw(int firstUnit, Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform,
-                       int hatchingMode)
+                       int hatchingMode, MeshBlending half)
 {
     for (auto& [childName, child] : children)
-        child->draw(firstUnit, shader, planes, parentTransform, hatchingMode);
+        child->draw(firstUnit, shader, planes, parentTransform, hatchingMode, half);
 }
 
 void SceneObject::drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform)

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "camera/Frustum.h"
+#include "content/MeshBlending.h"
 #include "shaders/Shader.h"
 
 // Counts every SceneObject ever built; the count names the newest one.
@@ -20,10 +21,11 @@ public:
     SceneObject();
     virtual ~SceneObject() = default;
 
-    // Lit colour pass: materials from texture unit firstUnit on, culled
-    // against the planes.
+    // One half of the lit colour pass (the meshes it writes, or those it
+    // blends): materials from texture unit firstUnit on, culled against the
+    // planes.
     virtual void draw(int firstUnit, Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform,
-                      int hatchingMode);
+                      int hatchingMode, MeshBlending half);
     // Depth only, culled, for spot-light shadow maps.
     virtual void drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform);
     // Geometry only, not culled, for point-light shadow cube maps.

@@ -11,15 +11,15 @@ SceneObjectGeometry::SceneObjectGeometry(std::shared_ptr<Model> model, const glm
 }
 
 void SceneObjectGeometry::draw(int firstUnit, Shader& shader, const FrustumPlanes& planes,
-                               const glm::mat4& parentTransform, int hatchingMode)
+                               const glm::mat4& parentTransform, int hatchingMode, MeshBlending half)
 {
     const glm::mat4 world = (extraTransform * transform) * parentTransform;
     shader.use();
     shader.setMat4(modelUniform, world);
     shader.setFloat(alphaUniform, alpha);
-    model->draw(shader, firstUnit, planes, world, hatchingMode, alpha);
+    model->draw(shader, firstUnit, planes, world, hatchingMode, alpha, half);
     for (auto& [childName, child] : children)
-        child->draw(firstUnit, shader, planes, world, hatchingMode);
+        child->draw(firstUnit, shader, planes, world, hatchingMode, half);
 }
 
 void SceneObjectGeometry::drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform)

@@ -12,9 +12,9 @@ public:
     SceneObjectGeometry(std::shared_ptr<Model> model, const glm::mat4& transform);
 
     // Sets "model" to (extraTransform × transform) × parentTransform and
-    // "alpha", then draws the model culled with that matrix.
+    // "alpha", then draws the model's half culled with that matrix.
     void draw(int firstUnit, Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform,
-              int hatchingMode) override;
+              int hatchingMode, MeshBlending half) override;
     // Sets "model" to transform alone; culls with transform × parentTransform.
     void drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform) override;
     // Sets "model" to transform and draws every opaque, enabled mesh, unculled.

@@ -27,8 +27,10 @@ LitSquareObject::LitSquareObject(const glm::mat4& transform, const Material& mat
 }
 
 void LitSquareObject::draw(int firstUnit, Shader& shader, const FrustumPlanes&, const glm::mat4& parentTransform,
-                           int hatchingMode)
+                           int hatchingMode, MeshBlending half)
 {
+    if (half != MeshBlending::written)
+        return;
     shader.use();
     shader.setMat4("model", transform * parentTransform);
     shader.setFloat("alpha", opaque);

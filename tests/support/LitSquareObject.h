@@ -15,8 +15,9 @@ public:
     // Needs a current GL context (creates the mesh's buffers).
     LitSquareObject(const glm::mat4& transform, const Material& material);
 
+    // Opaque: drawn in the written half only.
     void draw(int firstUnit, Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform,
-              int hatchingMode) override;
+              int hatchingMode, MeshBlending half) override;
     void drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform) override;
     void drawGeometry(Shader& shader) override;
 

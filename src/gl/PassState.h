@@ -1,0 +1,81 @@
+#pragma once
+// A pass's fixed-function state in one description: where it draws, what
+// happens to the target's contents at its start, depth test and writes,
+// blending, face culling, and whether it rasterizes at all. Each pass of the
+// frame applies its own at its start, so what a pass draws never depends on
+// the pass that ran before it.
+
+#include <array>
+#include <optional>
+
+#include "gl/Gl.h"
+
+// The framebuffer a pass draws into (0: the window) and the size of its
+// viewport. colorBuffers: its draw buffers 0 ... n - 1, the ones a clear or
+// a discard of the colour reaches (one for the window).
+struct PassTarget {
+    GLuint framebuffer = 0;
+    int width = 0;
+    int height = 0;
+    int colorBuffers = 1;
+};
+
+// What the pass does with the colour or the depth its target holds.
+enum class TargetStart {
+    keep,     // draws over it
+    clear,    // starts from the clear value
+    discard,  // overwrites every pixel: the old content is never loaded
+};
+
+struct BlendFunction {
+    GLenum source = GL_ONE;
+    GLenum destination = GL_ZERO;
+    bool operator==(const BlendFunction& other) const
+    {
+        return source == other.source && destination == other.destination;
+    }
+};
+// The output over what lies behind it, by the output's alpha.
+constexpr BlendFunction alphaOver{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+
+enum class Culling { none, backFaces };
+
+struct PassState {
+    // False for a pass that only captures vertices (transform feedback):
+    // nothing reaches a target, so nothing below is applied.
+    bool rasterizes = true;
+    PassTarget target;
+    TargetStart color = TargetStart::keep;
+    std::array<GLfloat, 4> clearColor{0.0f, 0.0f, 0.0f, 0.0f};
+    TargetStart depth = TargetStart::keep;
+    GLfloat clearDepth = 1.0f;
+    // The depth compare function; none: no depth test.
+    std::optional<GLenum> depthTest;
+    bool depthWrite = false;
+    // None: the output is written as it is.
+    std::optional<BlendFunction> blending;
+    Culling culling = Culling::none;
+};
+
+// Puts the pass's state in force at its start: binds the target with its
+// viewport, clears or discards its contents, sets depth, blending and
+// culling. Clears use their own values (no clear colour is left in the
+// context) and are made whatever depth mask the previous pass left. The
+// scissor test and the colour mask are not part of it: no pass changes them.
+void applyPassState(const PassState& state);
+
+// Within its lifetime (a frame's passes, in which nothing but
+// applyPassState changes the state it sets) a value an earlier apply of the
+// run put in force is not set again, so a pass pays only for what differs
+// from the pass before it. Outside a run every apply sets every value.
+class PassStateRun {
+public:
+    PassStateRun();
+    ~PassStateRun();
+    PassStateRun(const PassStateRun&) = delete;
+    PassStateRun& operator=(const PassStateRun&) = delete;
+
+    // For code that changes the state between two passes of a run behind
+    // applyPassState's back: the next apply sets every value again.
+    static void forget();
+};
