@@ -205,7 +205,7 @@ TEST_F(ParticleSystemTest, RandomsAndRotationSentEachUpdate)
     glGetUniformfv(updateProgram(), glGetUniformLocation(updateProgram(), "lightPos"), &lightPos.x);
     EXPECT_EQ(lightDir, system->direction);
     EXPECT_EQ(lightPos, lampPosition);
-    EXPECT_EQ(uniformFloat(updateProgram(), "cutOff"), system->spawnCos);
+    EXPECT_EQ(uniformFloat(updateProgram(), "spawnConeCosine"), system->spawnCos);
 
     float rotation[9] = {};
     glGetUniformfv(updateProgram(), glGetUniformLocation(updateProgram(), "dirRot"), rotation);
@@ -434,15 +434,15 @@ TEST_F(ParticleRenderTest, RenderSendsTheConeOfTheMoment)
     system->render(viewProjection(), target());
     const GLuint program = manager->particleRenderShader.programId;
     EXPECT_EQ(currentProgram, program);
-    EXPECT_FLOAT_EQ(uniformFloat(program, "iC"), 0.995f);
-    EXPECT_FLOAT_EQ(uniformFloat(program, "cutOff"), 0.9f);
+    EXPECT_FLOAT_EQ(uniformFloat(program, "innerConeCosine"), 0.995f);
+    EXPECT_FLOAT_EQ(uniformFloat(program, "outerConeCosine"), 0.9f);
     EXPECT_FLOAT_EQ(uniformFloat(program, "lightPower"), 0.7f);
     glm::mat4 vp{0.0f};
     glGetUniformfv(program, glGetUniformLocation(program, "VP"), &vp[0][0]);
     EXPECT_EQ(vp, viewProjection());
     // The update pass keeps the cone the dust was created with.
     system->update(frameTime);
-    EXPECT_FLOAT_EQ(uniformFloat(updateProgram(), "cutOff"), system->spawnCos);
+    EXPECT_FLOAT_EQ(uniformFloat(updateProgram(), "spawnConeCosine"), system->spawnCos);
 }
 
 TEST_F(ParticleRenderTest, DarkLightDrawsNoDust)

@@ -515,7 +515,7 @@ protected:
         makeCurrent(*combine.shader);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, litImage->colour);
-        combine.shader->setInt("normalTexRender", 0);
+        combine.shader->setInt("litRender", 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, hatchedImage->colour);
         combine.shader->setInt("tamRender", 1);
@@ -584,7 +584,7 @@ void expectColour(glm::vec4 actual, glm::vec3 expected, float tolerance, const s
 TEST_F(CombineShaderTest, BuildsSilentlyWithItsUniformsLive)
 {
     EXPECT_EQ(combine.messages, "");
-    expectLive(*combine.shader, {"normalTexRender", "tamRender", "volumetricLights", "contourMask",
+    expectLive(*combine.shader, {"litRender", "tamRender", "volumetricLights", "contourMask",
                                  "blendMainTexture", "contourBlend", "MSCount"});
 }
 

@@ -200,7 +200,7 @@ TEST_F(SceneFrame, PassesLeaveTheirUniformsAndUnits)
     EXPECT_EQ(uniformInt(scene->contourPass.program, "MSCount"), msaaSamples);
 
     const Shader& combine = scene->combinePass.program;
-    EXPECT_EQ(uniformInt(combine, "normalTexRender"), 0);
+    EXPECT_EQ(uniformInt(combine, "litRender"), 0);
     EXPECT_EQ(uniformInt(combine, "tamRender"), 1);
     EXPECT_EQ(uniformInt(combine, "volumetricLights"), 2);
     EXPECT_EQ(uniformInt(combine, "contourMask"), 3);

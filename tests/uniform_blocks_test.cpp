@@ -258,7 +258,7 @@ std::vector<ProgramSamplers> samplerTables()
         {"contours", {"base_vs.txt", "contouring_fs.txt"}, {{"depthInformation", 0}, {"normalInformation", 1}}},
         {"combine",
          {"base_vs.txt", "2tex_combine_fs.txt"},
-         {{"normalTexRender", 0}, {"tamRender", 1}, {"volumetricLights", 2}, {"contourMask", 3}, {"sceneDepth", 4}}},
+         {{"litRender", 0}, {"tamRender", 1}, {"volumetricLights", 2}, {"contourMask", 3}, {"sceneDepth", 4}}},
     };
 }
 

@@ -164,7 +164,7 @@ void SLParticleSystem::update(float deltaTime)
     updateShader->setMat3("dirRot", coneRotation(direction));
     updateShader->setVec3("lightDir", direction);
     updateShader->setVec3("lightPos", position);
-    updateShader->setFloat("cutOff", spawnCos);
+    updateShader->setFloat("spawnConeCosine", spawnCos);
 
     applyPassState(updatePass());
     glBindVertexArray(vao);
@@ -213,8 +213,8 @@ void SLParticleSystem::render(const glm::mat4& viewProjection, const PassTarget&
     renderShader->setVec2("viewportSize", glm::vec2(target.width, target.height));
     renderShader->setVec3("lightDir", direction);
     renderShader->setVec3("lightPos", position);
-    renderShader->setFloat("cutOff", outerCos);
-    renderShader->setFloat("iC", innerCos);
+    renderShader->setFloat("outerConeCosine", outerCos);
+    renderShader->setFloat("innerConeCosine", innerCos);
     renderShader->setFloat("lightPower", power);
 
     glBindVertexArray(vao);

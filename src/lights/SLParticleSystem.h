@@ -71,9 +71,9 @@ public:
     GLuint feedbacks[2] = {0, 0}; // feedbacks[k] captures into buffers[k]
     glm::vec3 direction{0.0f};    // cone axis as pushed by the light
     glm::vec3 position{0.0f};     // cone apex
-    float innerCos = 0.0f;        // sent as "iC"
-    float outerCos = 0.0f;        // sent as "cutOff" when drawing
-    float spawnCos = 0.0f;        // outer cone at creation; "cutOff" of the update pass
+    float innerCos = 0.0f;        // sent as "innerConeCosine"
+    float outerCos = 0.0f;        // sent as "outerConeCosine" when drawing
+    float spawnCos = 0.0f;        // outer cone at creation; "spawnConeCosine" of the update pass
     float power = 1.0f;           // x of the light's energy, sent as "lightPower"
 
 private:
