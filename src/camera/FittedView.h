@@ -1,0 +1,65 @@
+#pragma once
+// The view of a model of any size: the camera circles the model's bounding
+// sphere on a raised orbit, far enough away that the whole sphere stays in
+// the frame, with near and far planes that follow the model's size. The
+// same angle convention places the light rig around the model. GL-free.
+
+#include <glm/glm.hpp>
+
+// A model's bounding sphere in world space.
+struct ModelSphere {
+    glm::vec3 centre{0.0f, 0.0f, 0.0f};
+    float radius = 0.0f;
+};
+
+// The sphere itself, or the unit sphere standing in for one with no size or
+// a non-finite value (centred at the origin when its centre is not finite).
+ModelSphere framableSphere(const ModelSphere& sphere);
+
+// Unit vector from a centre towards the point at these angles: azimuth
+// about the vertical (+y) axis, 0 along +z and growing towards +x;
+// elevation above the horizontal plane.
+glm::dvec3 directionAt(double azimuthDegrees, double elevationDegrees);
+
+// How the orbit looks at the model.
+struct OrbitSettings {
+    // A raised three-quarter view: the model's top and two of its sides.
+    double elevationDegrees = 30.0;
+    double startAzimuthDegrees = 45.0;
+    // One turn in this many seconds; zero or less stands still.
+    double secondsPerTurn = 20.0;
+};
+
+// An orbit fitted to one sphere; orbitPoseAt() gives its pose at a time.
+struct FittedOrbit {
+    glm::dvec3 centre{0.0};
+    double radius = 1.0;      // the sphere's, or 1 for a degenerate one
+    double distance = 1.0;    // from the centre to the camera
+    double elevationDegrees = 30.0;
+    double startAzimuthDegrees = 45.0;
+    double secondsPerTurn = 20.0;
+    double nearPlane = 0.1;
+    double farPlane = 10.0;
+};
+
+// The camera at one moment of the orbit; up is world +y.
+struct CameraPose {
+    glm::vec3 position{0.0f};
+    glm::vec3 target{0.0f};
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+    float nearPlane = 0.1f;
+    float farPlane = 10.0f;
+};
+
+// The orbit that frames the sphere for a vertical field of view in degrees
+// (as Camera takes it, kept within 1..170) and an aspect (width / height).
+// A sphere that cannot be framed is replaced as framableSphere() says; a
+// field of view or aspect that is no angle or no shape gives the show's 85
+// degrees or a square frame instead.
+FittedOrbit fitOrbit(const ModelSphere& sphere, float fieldOfViewDegrees, float aspect,
+                     const OrbitSettings& settings = {});
+
+// The pose `seconds` after the start of the orbit (turning anticlockwise
+// seen from above). Exactly periodic: a whole number of turns later the
+// pose is the start pose again.
+CameraPose orbitPoseAt(const FittedOrbit& orbit, double seconds);
