@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Sets up (packages, build, baked data) and plays the demo. Without a display
-# the show is rendered offline to a video with the capture tool instead.
+# Sets up (packages, the programs and the baked data; not the tests) and
+# plays the demo. Without a display the show is rendered offline to a video
+# with the capture tool instead. OMBRAL_SETUP_ONLY=1 stops after the set-up.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${OMBRAL_BUILD_DIR:-$repo/build}"
-"$repo/scripts/setup.sh"
+"$repo/scripts/setup.sh" --demo
+if [[ "${OMBRAL_SETUP_ONLY:-0}" == 1 ]]; then
+  echo "Set up in $build_dir; OMBRAL_SETUP_ONLY=1, so the show is not started."
+  exit 0
+fi
 
 cd "$build_dir"
 if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
@@ -20,14 +25,8 @@ if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
   exec ./ombral
 fi
 
-# No screen to watch: render the whole show with its music to a video. The
-# capture tool starts its own virtual X server.
-if ! command -v ffmpeg >/dev/null 2>&1; then
-  echo "Installing ffmpeg for the video of the show."
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends ffmpeg
-fi
+# No screen to watch: render the whole show with its music to a video (the
+# set-up installs ffmpeg). The capture tool starts its own virtual X server.
 size="${OMBRAL_CAPTURE_SIZE:-640x360}"
 output="$build_dir/ombral-show.mp4"
 echo "No display found: rendering the whole show at $size with ombral-capture (inside its own Xvfb) instead of playing it."
