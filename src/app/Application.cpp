@@ -260,10 +260,37 @@ FrameFormat windowFormat()
     return {static_cast<int>(screenWidth), static_cast<int>(screenHeight), msaaSamples};
 }
 
+std::unique_ptr<Demo> startDemo(const StartRequest& request, std::string& error)
+{
+    // The scene file and its images are read while the window and the GL
+    // objects are made.
+    ModelReadAhead dojo(dojoModelPath);
+    if (!startWindowSystem())
+        return nullptr;
+    if (request.visible)
+        fitConfigurationToScreen();
+    if (!openMainWindow(request.visible)) {
+        error = "cannot open a hidden OpenGL 4.4 core window on DISPLAY";
+        return nullptr;
+    }
+    if (request.checkDriver) {
+        error = request.checkDriver();
+        if (!error.empty())
+            return nullptr;
+    }
+    if (request.visible)
+        fitConfigurationToDriver();
+    dojo.driverReady();
+    prepareMainWindow();
+    return loadDemo(dojo);
+}
+
 void closeDemo(std::unique_ptr<Demo> demo)
 {
-    // The dust's buffers go with the scene: delete them while the context
-    // is alive, then close the window.
+    if (demo)
+        demo->soundEngine.reset();
+    // The scene's GL objects go while the context is alive; then the
+    // window closes.
     activeScene.reset();
     activeCamera = nullptr;
     demo.reset();
@@ -278,18 +305,14 @@ int runDemo(const ViewerOptions& options)
 {
     readConfiguration();
     applyViewerOptions(options);
-    // The scene file and its images are read while the window and the GL
-    // objects are made.
-    ModelReadAhead dojo(dojoModelPath);
-    if (!startWindowSystem())
+    std::string error;
+    std::unique_ptr<Demo> demo = startDemo(StartRequest{}, error);
+    if (!demo) {
+        // GLFW and GL have printed their line; the window system's refusal
+        // below 4.4 stays silent, as before.
+        glfwTerminate();
         return -1;
-    fitConfigurationToScreen();
-    if (!openMainWindow())
-        return -1;
-    fitConfigurationToDriver();
-    dojo.driverReady();
-    prepareMainWindow();
-    std::unique_ptr<Demo> demo = loadDemo(dojo);
+    }
     startMusic(*demo);
     // The transport's copy of the show's start shares the dust's buffers:
     // it goes before the scene, while the context still exists.
@@ -320,13 +343,6 @@ int runDemo(const ViewerOptions& options)
     activeViewerControls = nullptr;
     stats.reset();
     transport.reset();
-
-    demo->soundEngine.reset();
-    // The dust's buffers are deleted with the scene: do it while the
-    // context still exists.
-    activeScene.reset();
-    glfwTerminate();
-    activeCamera = nullptr;
-    demo.reset();
+    closeDemo(std::move(demo));
     return 0;
 }

@@ -2,7 +2,9 @@
 // The demo's spine: start-up, the frame loop and shut-down. The pieces are
 // exposed so a tool can run the same frames at a fixed time step.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "app/SoundEngine.h"
@@ -22,6 +24,24 @@ struct Demo {
     std::unique_ptr<Camera> camera;
     std::unique_ptr<SoundEngine> soundEngine;
 };
+
+// How a program wants the demo started.
+struct StartRequest {
+    // The viewer's window is shown and fitted to the screen and the driver
+    // (with a line for each change); the capture tool's is hidden and keeps
+    // the size asked for.
+    bool visible = true;
+    // Run once the GL context exists, before anything is loaded: a non-empty
+    // reason ends the start-up.
+    std::function<std::string()> checkDriver;
+};
+
+// The one start-up of the viewer and the capture tool: the dojo's read
+// starts, the window and its context open, the driver is checked, the
+// window is prepared and the scene loaded. Null when it cannot go on, with
+// the reason in error when there is one to give (GLFW and GL print their
+// own line).
+std::unique_ptr<Demo> startDemo(const StartRequest& request, std::string& error);
 
 // Initialises GLFW, creates the window with its 4.4 core context and loads
 // GL. Prints the failure line and returns false when start-up cannot go on.
@@ -49,8 +69,8 @@ void useWindowSettings(int width, int height, int samples);
 // The window format the scene's targets take: the configured size and
 // sample count.
 FrameFormat windowFormat();
-// Releases the scene while the context lives, then closes the window and
-// GLFW.
+// The one shut-down: the music stops, the scene is released while the
+// context lives, then the window and GLFW close.
 void closeDemo(std::unique_ptr<Demo> demo);
 // The whole program; returns the process exit code.
 int runDemo(const ViewerOptions& options = {});

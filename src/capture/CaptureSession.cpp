@@ -10,28 +10,25 @@ std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureSettings& sett
 {
     // The capture's settings stand in for the configuration file's.
     useWindowSettings(settings.width, settings.height, settings.samples);
-
     std::unique_ptr<CaptureSession> session(new CaptureSession(settings));
-    // As in the demo, the scene is read while the window and GL objects are made.
-    ModelReadAhead dojo(dojoModelPath);
-    if (!openMainWindow(false)) {
-        error = "cannot open a hidden OpenGL 4.4 core window on DISPLAY";
+    StartRequest request;
+    request.visible = false;
+    request.checkDriver = [&settings]() -> std::string {
+        GLint maximumSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maximumSamples);
+        if (settings.samples > maximumSamples)
+            return "this driver offers at most " + std::to_string(maximumSamples) + " samples";
+        // A hidden window's back buffer need not be readable: check it is.
+        if (!backBufferReadsBack(settings.width, settings.height))
+            return "this driver does not read back a hidden window's frames";
+        return {};
+    };
+    session->demo_ = startDemo(request, error);
+    if (!session->demo_) {
+        if (error.empty())
+            error = "cannot open a hidden OpenGL 4.4 core window on DISPLAY";
         return nullptr;
     }
-    GLint maximumSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maximumSamples);
-    if (settings.samples > maximumSamples) {
-        error = "this driver offers at most " + std::to_string(maximumSamples) + " samples";
-        return nullptr;
-    }
-    // A hidden window's back buffer need not be readable: check it is.
-    if (!backBufferReadsBack(settings.width, settings.height)) {
-        error = "this driver does not read back a hidden window's frames";
-        return nullptr;
-    }
-    dojo.driverReady();
-    prepareMainWindow();
-    session->demo_ = loadDemo(dojo);
     activeScene->blendOverrides = {settings.hatchingBlend, settings.contourBlend};
     return session;
 }
