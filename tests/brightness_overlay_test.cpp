@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "gl/FullScreenQuad.h"
 #include "render/BrightnessOverlay.h"
 #include "support/ColourTarget.h"
 #include "support/GlTestContext.h"
@@ -36,7 +37,7 @@ protected:
         applyPassState(BrightnessOverlay::passState({target->framebuffer, targetSize, targetSize, 1}));
         const GLfloat grey[4] = {clearGrey, clearGrey, clearGrey, 1.0f};
         glClearBufferfv(GL_COLOR, 0, grey);
-        overlay.draw(value);
+        overlay.draw(value, FullScreenQuad());
         glm::vec4 pixel;
         glReadPixels(targetSize / 2, targetSize / 2, 1, 1, GL_RGBA, GL_FLOAT, &pixel[0]);
         return pixel;

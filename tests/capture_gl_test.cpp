@@ -151,12 +151,12 @@ TEST_F(CaptureGl, GpuScopesCountTheFragmentsTheirPassShades)
     passProfiler = &profiler;
     {
         const PassScope once(passNames::contour);
-        drawQuad();
+        FullScreenQuad().draw();
     }
     {
         const PassScope twice(passNames::blur);
-        drawQuad();
-        drawQuad();
+        FullScreenQuad().draw();
+        FullScreenQuad().draw();
     }
     {
         const PassScope nothingDrawn(passNames::combine);

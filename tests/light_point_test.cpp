@@ -75,9 +75,16 @@ TEST_F(PointLightTest, IndexIsThePositionInItsManagersList)
     EXPECT_EQ(manager->pointLights[1].index, 1);
     EXPECT_NE(manager->pointLights[0].depthMap, manager->pointLights[1].depthMap);
 
-    const PointLight copy = manager->pointLights[1];
-    EXPECT_EQ(copy.index, 1);
-    EXPECT_EQ(copy.depthMap, manager->pointLights[1].depthMap);
+    // A light moves with its texture, and deletes it when it goes.
+    const GLuint texture = manager->pointLights[1].depthMap;
+    {
+        const PointLight moved = std::move(manager->pointLights[1]);
+        EXPECT_EQ(moved.index, 1);
+        EXPECT_EQ(moved.depthMap.get(), texture);
+        EXPECT_EQ(manager->pointLights[1].depthMap.get(), 0u);
+        EXPECT_TRUE(glIsTexture(texture));
+    }
+    EXPECT_FALSE(glIsTexture(texture));
 
     // A second scene in the same process numbers its lights from 0 again.
     LightManager secondScene;

@@ -93,11 +93,21 @@ TEST_F(SpotLightTest, IndexIsThePositionInItsManagersList)
     LightManager secondScene;
     secondScene.addSpotLight(demoSpot());
     EXPECT_EQ(secondScene.spotLights[0].index, 0);
-    // A copy shares texture and dust.
-    const SpotLight copy = manager->spotLights[0];
-    EXPECT_EQ(copy.index, 0);
-    EXPECT_EQ(copy.depthMap, manager->spotLights[0].depthMap);
-    EXPECT_EQ(copy.particles, manager->spotLights[0].particles);
+    // A light moves with its texture and dust, and deletes them when it goes.
+    const GLuint texture = manager->spotLights[0].depthMap;
+    const GLuint dustBuffer = manager->spotLights[0].particles->buffers[0];
+    {
+        const SpotLight moved = std::move(manager->spotLights[0]);
+        EXPECT_EQ(moved.index, 0);
+        EXPECT_EQ(moved.depthMap.get(), texture);
+        EXPECT_EQ(moved.particles->buffers[0].get(), dustBuffer);
+        EXPECT_EQ(manager->spotLights[0].depthMap.get(), 0u);
+        EXPECT_EQ(manager->spotLights[0].particles, nullptr);
+        EXPECT_TRUE(glIsTexture(texture));
+        EXPECT_TRUE(glIsBuffer(dustBuffer));
+    }
+    EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_FALSE(glIsBuffer(dustBuffer));
 }
 
 TEST_F(SpotLightTest, ZeroConeUsesDefaultsButFrustumSeesNone)

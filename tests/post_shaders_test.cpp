@@ -87,7 +87,7 @@ public:
         glDisable(GL_BLEND);
         glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        drawQuad();
+        FullScreenQuad().draw();
         drawError = glGetError();
         std::vector<glm::vec4> pixels(imageSize * imageSize);
         glReadPixels(0, 0, imageSize, imageSize, GL_RGBA, GL_FLOAT, pixels.data());
@@ -551,7 +551,7 @@ void main() { colour = vec4(1.0); }
         glSampleMaski(0, 0x1u);
         glUseProgram(white);
         currentProgram = white;
-        drawQuad();
+        FullScreenQuad().draw();
         glDisable(GL_SAMPLE_MASK);
         glSampleMaski(0, ~0u);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -195,7 +195,7 @@ protected:
         volumetric->shader.setInt("resolutionDivisor", 1);
         glBindFramebuffer(GL_FRAMEBUFFER, image->framebuffer);
         glViewport(0, 0, imageSize, imageSize);
-        drawQuad();
+        FullScreenQuad().draw();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return readPixels();
     }

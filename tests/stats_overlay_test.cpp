@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "gl/FullScreenQuad.h"
 #include "render/BrightnessOverlay.h"
 #include "app/Callbacks.h"
 #include "gl/FrameProfiler.h"
@@ -139,7 +140,7 @@ protected:
         glClearColor(0.3f, 0.25f, 0.2f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
-        brightnessOverlay->draw(0.05f);
+        brightnessOverlay->draw(0.05f, FullScreenQuad());
 
         brightnessOverlay->shader.use();
         glBindVertexArray(brightnessOverlay->quad.vao);

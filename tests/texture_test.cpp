@@ -90,7 +90,7 @@ TEST_P(TextureFormatTest, UploadsUnsizedFormatWithFullMipChainAndRepeatingTrilin
 
     int loadedWidth = 0, loadedHeight = 0, loadedChannels = 0;
     StdoutCapture output;
-    const GLuint texture = loadTexture2D(path, loadedWidth, loadedHeight, loadedChannels);
+    const TextureName texture = loadTexture2D(path, loadedWidth, loadedHeight, loadedChannels);
     EXPECT_EQ(output.text(), "");
 
     ASSERT_NE(texture, 0u);
@@ -117,7 +117,7 @@ TEST_P(TextureFormatTest, EachSmallerLevelHoldsTheRoundedMeansOfTheLevelAbove)
     const auto pixels = patternPixels(width, height, format.channels);
     const std::string path = writePng(dir, "image.png", width, height, format.channels, pixels);
     int w = 0, h = 0, c = 0;
-    const GLuint texture = loadTexture2D(path, w, h, c);
+    const TextureName texture = loadTexture2D(path, w, h, c);
 
     const auto texel = [&](int x, int y, int channel) {
         return static_cast<unsigned>(pixels[static_cast<std::size_t>((y * width + x) * format.channels + channel)]);
@@ -169,7 +169,7 @@ TEST_F(TextureLoading, RgbImageWithRowsNotFourByteAlignedIsReadExactlyAndPixelSt
     const std::string path = writePng(dir, "odd.png", width, height, channels, pixels);
 
     int w = 0, h = 0, c = 0;
-    const GLuint texture = loadTexture2D(path, w, h, c);
+    const TextureName texture = loadTexture2D(path, w, h, c);
 
     EXPECT_EQ(readLevel0(texture, GL_RGB, width, height, channels), pixels);
     GLint alignment = 0;
@@ -186,7 +186,7 @@ TEST_F(TextureLoading, GreyAndGreyAlphaImagesAreRejectedButKeepTheirNameAndSampl
 
         int w = 0, h = 0, c = 0;
         StdoutCapture output;
-        const GLuint texture = loadTexture2D(path, w, h, c);
+        const TextureName texture = loadTexture2D(path, w, h, c);
         EXPECT_EQ(output.text(), "Unsupported Texture format!" + path + "\n") << channels << " channels";
 
         EXPECT_NE(texture, 0u);
@@ -203,7 +203,7 @@ TEST_F(TextureLoading, MissingFileReportsItsPathAndStillReturnsATextureName)
     const std::string path = (dir.path() / "absent.png").string();
     int w = 5, h = 5, c = 5;
     StdoutCapture output;
-    const GLuint texture = loadTexture2D(path, w, h, c);
+    const TextureName texture = loadTexture2D(path, w, h, c);
     EXPECT_EQ(output.text(), "Texture failed to load: " + path + "\n");
     EXPECT_NE(texture, 0u);
     EXPECT_EQ(w, 0);

@@ -41,9 +41,9 @@ Mesh::Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices, Mat
 
 void Mesh::createBuffers()
 {
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ebo);
+    vao = generateVertexArray();
+    vbo = generateBuffer();
+    ebo = generateBuffer();
 
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "gl/Gl.h"
+#include "gl/GlName.h"
 #include "content/Material.h"
 #include "content/Texture.h"
 #include "content/TonalArtMap.h"
@@ -23,7 +24,8 @@ enum MaterialMapSlot : int { diffuseMapSlot, tonalArtMapSlot, specularMapSlot, n
 
 class Mesh {
 public:
-    // Creates no GL object: meshes are copied while the model reorders them.
+    // Creates no GL object: meshes are moved while the model reorders them.
+    // Move-only: the vertex array and buffers are deleted with the mesh.
     Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices, Material material, std::string name);
 
     // Creates and fills the vertex array and buffers and computes the
@@ -45,14 +47,14 @@ public:
 
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
-    GLuint vao = 0;
+    VertexArrayName vao;
     Material material;
     std::string name;
     bool enabled = true;  // nothing disables a mesh; a disabled one is not drawn
     float boundingRadius = 0.0f;
     glm::vec4 boundingCenter{0.0f};  // object space; w = 1 once computed
-    GLuint vbo = 0;
-    GLuint ebo = 0;
+    BufferName vbo;
+    BufferName ebo;
 
 private:
     // What the material and the frame's hatching mode need of the program.

@@ -158,9 +158,6 @@ void uploadImage(ReadImage& image, const std::string& directory, UploadedImages&
 
 void releaseImages(UploadedImages& uploaded)
 {
-    for (const Texture& texture : uploaded.textures)
-        glDeleteTextures(1, &texture.id);
-    for (const TonalArtMap& map : uploaded.tonalArtMaps)
-        glDeleteTextures(1, &map.id);
+    // Each texture deletes its own name.
     uploaded = {};
 }

@@ -53,10 +53,9 @@ TextureImage readTextureImage(const std::string& fullPath, std::ostream& log)
     return read;
 }
 
-GLuint uploadTexture2D(const TextureImage& read)
+TextureName uploadTexture2D(const TextureImage& read)
 {
-    GLuint textureId = 0;
-    glGenTextures(1, &textureId);
+    TextureName textureId = generateTexture();
     const DecodedImage& image = read.image;
     if (!image.decoded())
         return textureId;
@@ -74,7 +73,7 @@ GLuint uploadTexture2D(const TextureImage& read)
     return textureId;
 }
 
-GLuint loadTexture2D(const std::string& fullPath, int& width, int& height, int& channels)
+TextureName loadTexture2D(const std::string& fullPath, int& width, int& height, int& channels)
 {
     const TextureImage read = readTextureImage(fullPath, std::cout);
     width = read.image.width;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gl/Gl.h"
+#include "gl/GlName.h"
 #include "content/DecodedImage.h"
 
 // A material image read ahead of its upload.
@@ -23,11 +24,12 @@ TextureImage readTextureImage(const std::string& fullPath, std::ostream& log);
 
 // Uploads the image with its chain. The returned texture name is valid in
 // every case, without an image when reading failed.
-GLuint uploadTexture2D(const TextureImage& read);
+TextureName uploadTexture2D(const TextureImage& read);
 
 // Reads (printing to standard output) and uploads at once.
-GLuint loadTexture2D(const std::string& fullPath, int& width, int& height, int& channels);
+TextureName loadTexture2D(const std::string& fullPath, int& width, int& height, int& channels);
 
+// Move-only: the texture is deleted with it.
 struct Texture {
     // Loads directory + "/" + path at once.
     Texture(std::string path, std::string directory);
@@ -39,7 +41,7 @@ struct Texture {
     int width = 0;          // informational; 0 when decoding failed
     int height = 0;
     int channels = 0;
-    GLuint id = 0;          // GL_TEXTURE_2D name
+    TextureName id;         // GL_TEXTURE_2D
 };
 
 // directory + "/" + path: where a material's image is read from.

@@ -214,7 +214,7 @@ TonalArtMap::TonalArtMap(std::string name, const TonalArtMapImages& read)
 
 void TonalArtMap::loadArray(const std::vector<ToneImage>& toneImages)
 {
-    glGenTextures(1, &id);
+    id = generateTexture();
     glBindTexture(GL_TEXTURE_2D_ARRAY, id);
     labelObject(GL_TEXTURE, id, "tonal art map " + name);
     glTexStorage3D(GL_TEXTURE_2D_ARRAY, arrayMipLevels, GL_RG8, width, height, tones);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gl/Gl.h"
+#include "gl/GlName.h"
 #include "content/DecodedImage.h"
 #include "content/TonalArtMapSettings.h"
 
@@ -50,13 +51,14 @@ TonalArtMapImages readTonalArtMap(const std::string& folder, const LayerLimitSou
 // The driver's GL_MAX_ARRAY_TEXTURE_LAYERS; needs a current context.
 int driverArrayLayerLimit();
 
+// Move-only: the array is deleted with it.
 struct TonalArtMap {
     // Reads folder (ending with a separator) and uploads at once.
     TonalArtMap(std::string folder, std::string name);
     // Uploads a folder read ahead.
     TonalArtMap(std::string name, const TonalArtMapImages& read);
 
-    GLuint id = 0;     // GL_TEXTURE_2D_ARRAY name; 0 when no array was made
+    TextureName id;    // GL_TEXTURE_2D_ARRAY; 0 when no array was made
     int levels = 0;    // must be present, otherwise unused
     int tones = 0;     // layer count
     int width = 0;     // storage size; afterwards the last decoded image's

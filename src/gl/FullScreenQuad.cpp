@@ -15,29 +15,24 @@ const float quadVertices[] = {
 constexpr GLsizei quadStride = 5 * sizeof(float);
 constexpr GLsizei quadVertexCount = 4;
 
-GLuint quadVao = 0;
-GLuint quadVbo = 0;
+} // namespace
 
-void createQuad()
+FullScreenQuad::FullScreenQuad()
+    : vao_(generateVertexArray()), vbo_(generateBuffer())
 {
-    glGenVertexArrays(1, &quadVao);
-    glGenBuffers(1, &quadVbo);
-    glBindVertexArray(quadVao);
-    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof(quadVertices), quadVertices, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, quadStride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, quadStride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
 }
 
-} // namespace
-
-void drawQuad()
+void FullScreenQuad::draw() const
 {
-    if (quadVao == 0)
-        createQuad();
-    glBindVertexArray(quadVao);
+    glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, quadVertexCount);
     glBindVertexArray(0);
 }

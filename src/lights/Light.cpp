@@ -7,6 +7,20 @@ Light::Light(const LightParameters& parameters, LightManager& manager)
 {
 }
 
+LightState Light::state() const
+{
+    return {initialParameters, parameters, isActive, transitions};
+}
+
+void Light::restoreState(const LightState& state)
+{
+    initialParameters = state.initialParameters;
+    parameters = state.parameters;
+    isActive = state.isActive;
+    transitions = state.transitions;
+    shadowDirty = true;
+}
+
 void Light::queueTransition(const LightParameters& target, float duration, float delay)
 {
     appendTransition(target, duration, delay);

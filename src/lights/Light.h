@@ -1,11 +1,13 @@
 #pragma once
 // Base of every light: its parameters, its shadow depth texture, the flags
 // the renderer reads, a back pointer to the owning LightManager and the queue
-// of timed transitions through which the timeline animates it. Lights are
-// plain values; copies name the same depth texture, which is never deleted.
+// of timed transitions through which the timeline animates it. A light owns
+// its depth texture: it moves, never copies. What the show changes in it is a
+// plain LightState, which can be kept and written back.
 
 #include <glm/vec3.hpp>
 
+#include "gl/GlName.h"
 #include "gl/PassState.h"
 #include "lights/LightParameters.h"
 #include "lights/TransitionQueue.h"
@@ -13,10 +15,27 @@
 class LightManager;
 class Shader;
 
+// The values the show animates in a light, without its GL objects.
+struct LightState {
+    LightParameters initialParameters;
+    LightParameters parameters;
+    bool isActive = true;
+    TransitionQueue transitions;
+};
+
 class Light {
 public:
     Light(const LightParameters& parameters, LightManager& manager);
     virtual ~Light() = default;
+    Light(const Light&) = delete;
+    Light& operator=(const Light&) = delete;
+    Light(Light&&) = default;
+    Light& operator=(Light&&) = default;
+
+    LightState state() const;
+    // Takes the values back (the shadow map is drawn again); what follows
+    // from the parameters is rebuilt by each kind.
+    virtual void restoreState(const LightState& state);
 
     // Moves the light and sends its new position to shader.
     virtual void setPosition(const glm::vec3& position, Shader& shader) = 0;
@@ -40,7 +59,7 @@ public:
     // Energy (and on a spot light cone and volume) go to zero over duration.
     void fadeOut(float duration);
 
-    unsigned int depthMap = 0; // GL texture: cube map (point) or 2D (spot)
+    TextureName depthMap;      // cube map (point) or 2D (spot)
     bool shadowDirty = true;   // the shadow map must be rendered again
     bool isActive = true;      // the light contributes
     LightParameters initialParameters; // as constructed, after the kind's defaults

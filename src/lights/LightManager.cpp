@@ -16,7 +16,7 @@ LightManager::LightManager()
       omniDepthShader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false),
       particleRenderShader("partRender_vs.txt", "partRender_fs.txt", "partRender_gs.txt", false)
 {
-    glGenFramebuffers(1, &shadowFramebuffer);
+    shadowFramebuffer = generateFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     // Shadow passes write depth only.
     glDrawBuffer(GL_NONE);

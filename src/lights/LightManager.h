@@ -51,5 +51,5 @@ public:
     Shader particleRenderShader;
     std::shared_ptr<Shader> particleUpdateShader;
     std::vector<bool> consumerUpdateFlags;
-    GLuint shadowFramebuffer = 0; // depth attachment only
+    FramebufferName shadowFramebuffer; // depth attachment only
 };

@@ -32,10 +32,9 @@ const CubeFace cubeFaces[cubeFaceCount] = {
     {{0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
 };
 
-GLuint createDepthCubeMap()
+TextureName createDepthCubeMap()
 {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+    TextureName texture = generateTexture();
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
     for (int face = 0; face < cubeFaceCount; ++face)
         glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT,
@@ -110,6 +109,12 @@ void PointLight::prepareShadowPass(GLuint framebuffer, Shader& shader)
     shader.setVec3("lightPos", parameters.position);
     for (int face = 0; face < cubeFaceCount; ++face)
         shader.setMat4("shadowMatrices[" + std::to_string(face) + "]", shadowMatrices[face]);
+}
+
+void PointLight::restoreState(const LightState& state)
+{
+    Light::restoreState(state);
+    updateShadowMatrices();
 }
 
 bool PointLight::update(float time)

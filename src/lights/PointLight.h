@@ -29,6 +29,7 @@ public:
     void setParameters(const LightParameters& parameters) override;
     void prepareShadowPass(GLuint framebuffer, Shader& shader) override;
     bool update(float time) override;
+    void restoreState(const LightState& state) override;
 
     // Rebuilds the six face matrices, in GL cube-face order, from the
     // current position.

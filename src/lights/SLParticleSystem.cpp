@@ -72,22 +72,16 @@ void pointAtParticleRecord()
 
 } // namespace
 
-SLParticleSystem::~SLParticleSystem()
-{
-    if (feedbacks[0] != 0)
-        glDeleteTransformFeedbacks(2, feedbacks);
-    if (buffers[0] != 0)
-        glDeleteBuffers(2, buffers);
-}
-
 void SLParticleSystem::initialise(const glm::vec3& position, Shader* updateShader,
                                   Shader* renderShader, const glm::vec3& direction,
                                   float cutOff, float outerCutOff, float power)
 {
-    glGenVertexArrays(1, &vao);
+    vao = generateVertexArray();
     glBindVertexArray(vao);
-    glGenTransformFeedbacks(2, feedbacks);
-    glGenBuffers(2, buffers);
+    for (TransformFeedbackName& feedback : feedbacks)
+        feedback = generateTransformFeedback();
+    for (BufferName& buffer : buffers)
+        buffer = generateBuffer();
 
     this->direction = direction / glm::length(direction);
     innerCos = std::cos(cutOff * degreesToRadians);

@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "gl/Gl.h"
+#include "gl/GlName.h"
 #include "gl/PassState.h"
 
 class Shader;
@@ -31,7 +32,6 @@ public:
     static constexpr int warmUpUpdates = 15;
 
     SLParticleSystem() = default;
-    ~SLParticleSystem();
     SLParticleSystem(const SLParticleSystem&) = delete;
     SLParticleSystem& operator=(const SLParticleSystem&) = delete;
 
@@ -60,15 +60,15 @@ public:
     // again, the cone as it was given. Replaying the show starts here.
     void restart();
 
-    GLuint vao = 0;
+    VertexArrayName vao;
     Shader* updateShader = nullptr;
     Shader* renderShader = nullptr;
     int frameCount = 0;
     int readIndex = 0;
     int writeIndex = 1;
     float elapsedTime = 0.0f; // milliseconds of scaled steps; seeds the generator
-    GLuint buffers[2] = {0, 0};
-    GLuint feedbacks[2] = {0, 0}; // feedbacks[k] captures into buffers[k]
+    BufferName buffers[2];
+    TransformFeedbackName feedbacks[2]; // feedbacks[k] captures into buffers[k]
     glm::vec3 direction{0.0f};    // cone axis as pushed by the light
     glm::vec3 position{0.0f};     // cone apex
     float innerCos = 0.0f;        // sent as "innerConeCosine"

@@ -24,10 +24,9 @@ const glm::vec3 worldUp{0.0f, 1.0f, 0.0f};
 // Lookups outside the map compare against the far depth: unshadowed.
 const float outsideMapDepth[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
-GLuint createShadowMap()
+TextureName createShadowMap()
 {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+    TextureName texture = generateTexture();
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, spotShadowMapSize, spotShadowMapSize, 0,
                  GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
@@ -59,7 +58,7 @@ SpotLight::SpotLight(const LightParameters& given, LightManager& manager, int li
     initialParameters = parameters;
     updateMatrices();
 
-    particles = std::make_shared<SLParticleSystem>();
+    particles = std::make_unique<SLParticleSystem>();
     particles->initialise(parameters.position, manager.particleUpdateShader.get(),
                           &manager.particleRenderShader, parameters.direction,
                           parameters.cutOff, parameters.outerCutOff, parameters.energy.x);
@@ -129,6 +128,12 @@ bool SpotLight::update(float time)
     isActive = hasEnergy(parameters.energy);
     pushIntoParticles();
     return true;
+}
+
+void SpotLight::restoreState(const LightState& state)
+{
+    Light::restoreState(state);
+    updateMatrices();
 }
 
 void SpotLight::pushIntoParticles()

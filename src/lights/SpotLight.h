@@ -30,6 +30,7 @@ public:
     // from, whatever position and direction its target holds.
     void queueTransition(const LightParameters& target, float duration, float delay) override;
     bool update(float time) override;
+    void restoreState(const LightState& state) override;
 
     // Rebuilds projection, view and light-space matrices from parameters.
     void updateMatrices();
@@ -44,7 +45,7 @@ public:
     glm::mat4 lightSpaceMatrix{1.0f}; // world to light clip space
     glm::mat4 viewMatrix{1.0f};
     glm::mat4 projectionMatrix{1.0f};
-    std::shared_ptr<SLParticleSystem> particles;
+    std::unique_ptr<SLParticleSystem> particles;
     // Culls shadow casters; set once from the constructor's parameters.
     Frustum frustum;
 

@@ -19,9 +19,9 @@ constexpr GLsizei positionStride = 3 * sizeof(float);
 
 OverlayQuad::OverlayQuad()
 {
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ebo);
+    vao = generateVertexArray();
+    vbo = generateBuffer();
+    ebo = generateBuffer();
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof(overlayPositions), overlayPositions, GL_STATIC_DRAW);
@@ -34,7 +34,7 @@ OverlayQuad::OverlayQuad()
     glBindVertexArray(0);
 }
 
-void BrightnessOverlay::draw(float currentBrightness)
+void BrightnessOverlay::draw(float currentBrightness, const FullScreenQuad& fullScreen)
 {
     if (currentBrightness < overlayThreshold)
         return;
@@ -43,7 +43,7 @@ void BrightnessOverlay::draw(float currentBrightness)
     glBindVertexArray(quad.vao);
     glDrawElements(GL_TRIANGLES, overlayIndexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
-    drawQuad();
+    fullScreen.draw();
 }
 
 PassState BrightnessOverlay::passState(const PassTarget& window)

@@ -3,6 +3,7 @@
 // while the user has raised the brightness (F6/F7).
 
 #include "gl/Gl.h"
+#include "gl/GlName.h"
 #include "gl/PassState.h"
 #include "shaders/Shader.h"
 
@@ -14,10 +15,12 @@ constexpr float overlayThreshold = 0.01f;
 struct OverlayQuad {
     OverlayQuad();
 
-    GLuint vao = 0;
-    GLuint vbo = 0;
-    GLuint ebo = 0;
+    VertexArrayName vao;
+    BufferName vbo;
+    BufferName ebo;
 };
+
+class FullScreenQuad;
 
 class BrightnessOverlay {
 public:
@@ -29,8 +32,8 @@ public:
     static PassState passState(const PassTarget& window);
 
     // Blends the overlay over the bound framebuffer when brightness is high
-    // enough: once with its own quad and once with the shared one.
-    void draw(float brightness);
+    // enough: once with its own quad and once with the full-screen one.
+    void draw(float brightness, const FullScreenQuad& fullScreen);
 
     // Built in this order: the quad, then its program.
     OverlayQuad quad;

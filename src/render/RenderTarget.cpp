@@ -20,14 +20,14 @@ RenderTarget::RenderTarget(const std::string& name, const FrameFormat& window, S
     : width(window.width), height(window.height), samples(window.samples),
       multisampled(sampling == Sampling::multi)
 {
-    glGenFramebuffers(1, &fbo);
+    fbo = generateFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     labelObject(GL_FRAMEBUFFER, fbo, name + " target");
 
     const auto colorCount = static_cast<unsigned>(colorNames.size());
     if (colorCount > 0) {
-        colorTextures.assign(colorCount, 0);
-        glGenTextures(static_cast<GLsizei>(colorCount), colorTextures.data());
+        for (unsigned i = 0; i < colorCount; ++i)
+            colorTextures.push_back(generateTexture());
         unsigned attachment = 0;
         for (const char* colorName : colorNames) {
             createColorTexture(colorTextures[attachment], attachment);
@@ -68,7 +68,7 @@ PassTarget RenderTarget::passTarget() const
 // scissor of the context takes part, and none is changed.
 void RenderTarget::clearTextures() const
 {
-    for (GLuint texture : colorTextures)
+    for (const TextureName& texture : colorTextures)
         glClearTexImage(texture, 0, GL_RGBA, GL_FLOAT, &creationClearColor[0]);
     if (depthTexture != 0)
         glClearTexImage(depthTexture, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &creationClearDepth);
@@ -96,7 +96,7 @@ void RenderTarget::createColorTexture(GLuint texture, unsigned attachment)
 
 void RenderTarget::createDepthTexture()
 {
-    glGenTextures(1, &depthTexture);
+    depthTexture = generateTexture();
     if (multisampled) {
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, depthTexture);
         glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, targetDepthTextureFormat, width, height,
@@ -119,13 +119,11 @@ void RenderTarget::createDepthTexture()
 
 void RenderTarget::createDepthRenderbuffer()
 {
-    // Only the framebuffer keeps the renderbuffer's name.
-    GLuint renderbuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    depthRenderbuffer = generateRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer);
     if (multisampled)
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, targetDepthRenderbufferFormat, width, height);
     else
         glRenderbufferStorage(GL_RENDERBUFFER, targetDepthRenderbufferFormat, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRenderbuffer);
 }

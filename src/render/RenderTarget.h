@@ -2,13 +2,15 @@
 // An off-screen framebuffer with its colour textures and, unless a
 // full-screen pass needs none, a depth attachment, created once at the
 // window's start-up size and never resized. The framebuffer and its
-// textures carry labels for GPU debuggers.
+// textures carry labels for GPU debuggers. Move-only: it deletes what it
+// created.
 
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "gl/Gl.h"
+#include "gl/GlName.h"
 #include "gl/PassState.h"
 
 // The window the frame is composed for: its size and sample count.
@@ -41,14 +43,15 @@ public:
     // into it.
     PassTarget passTarget() const;
 
-    GLuint fbo = 0;
+    FramebufferName fbo;
     int width = 0;
     int height = 0;
     int samples = 0;  // of multisampled attachments
-    GLuint depthTexture = 0;
-    std::vector<GLuint> colorTextures;
+    TextureName depthTexture;
+    std::vector<TextureName> colorTextures;
     std::vector<GLenum> colorAttachments;  // GL_COLOR_ATTACHMENT0 + i for each texture
     bool multisampled = false;
+    RenderbufferName depthRenderbuffer;
 
 private:
     void createColorTexture(GLuint texture, unsigned attachment);

@@ -338,7 +338,7 @@ void Scene::renderVolumetricPass()
     volumetricPass.lighting->prepare(*lightManager, scenePass.target.depthTexture);
     volumetricPass.lighting->shader.setInt("resolutionDivisor", volumetricDivisor);
     applyPassState(overwritingPass(volumetricPass.target));
-    drawQuad();
+    fullScreenQuad.draw();
 }
 
 void Scene::renderBlurPasses()
@@ -349,12 +349,12 @@ void Scene::renderBlurPasses()
     bindTextures(blurInputUnit, {volumetricPass.target.colorTextures[0]});
     program.setVec2("dir", verticalBlur);
     applyPassState(overwritingPass(blurPass.vertical));
-    drawQuad();
+    fullScreenQuad.draw();
 
     bindTextures(blurInputUnit, {blurPass.vertical.colorTextures[0]});
     program.setVec2("dir", horizontalBlur);
     applyPassState(overwritingPass(blurPass.horizontal));
-    drawQuad();
+    fullScreenQuad.draw();
 }
 
 void Scene::renderContourPass()
@@ -368,7 +368,7 @@ void Scene::renderContourPass()
     program.setFloat("farZ", camera->farZ);
     program.setInt("MSCount", scene.samples);
     applyPassState(overwritingPass(contourPass.target));
-    drawQuad();
+    fullScreenQuad.draw();
 }
 
 void Scene::renderCombinePass()
@@ -387,14 +387,14 @@ void Scene::renderCombinePass()
     program.setFloat("contourBlend", shownContourBlend());
     program.setInt("MSCount", scene.samples);
     applyPassState(combineIntoWindow(combinePass.window));
-    drawQuad();
+    fullScreenQuad.draw();
 }
 
 void Scene::renderBrightnessPass(float brightness)
 {
     const PassScope timing(passNames::brightness);
     applyPassState(BrightnessOverlay::passState(windowTarget(combinePass.window)));
-    brightnessPass.overlay.draw(brightness);
+    brightnessPass.overlay.draw(brightness, fullScreenQuad);
 }
 
 std::vector<Shader*> Scene::programs()

@@ -13,6 +13,7 @@
 #include "camera/Frustum.h"
 #include "camera/Timeline.h"
 #include "camera/Tween.h"
+#include "gl/FullScreenQuad.h"
 #include "lights/LightManager.h"
 #include "render/BrightnessOverlay.h"
 #include "render/FrameUniforms.h"
@@ -86,6 +87,9 @@ public:
     float updateAccumulator = 0.0f;
     // The camera and lights every program reads, written once a frame.
     FrameUniforms frameUniforms;
+
+    // Drawn by every full-screen pass and the brightness overlay.
+    FullScreenQuad fullScreenQuad;
 
     // Each pass's program and target.
     struct ScenePass {

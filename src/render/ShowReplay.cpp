@@ -34,24 +34,26 @@ void advanceWithoutDrawing(Scene& scene, Camera& camera, float step)
 } // namespace
 
 ShowReplay::ShowReplay(const Scene& scene)
-    : spotLights_(scene.lightManager->spotLights),
-      pointLights_(scene.lightManager->pointLights),
-      hatchingBlend_(scene.hatchingBlend),
-      contourBlend_(scene.contourBlend)
+    : hatchingBlend_(scene.hatchingBlend), contourBlend_(scene.contourBlend)
 {
+    for (const SpotLight& light : scene.lightManager->spotLights)
+        spotLights_.push_back({light.state(), light.particlesEnabled});
+    for (const PointLight& light : scene.lightManager->pointLights)
+        pointLights_.push_back(light.state());
 }
 
 void ShowReplay::restoreStart(Scene& scene, Camera& camera) const
 {
     LightManager& lights = *scene.lightManager;
-    lights.spotLights = spotLights_;
-    lights.pointLights = pointLights_;
-    for (SpotLight& light : lights.spotLights) {
+    // The show adds no light: the lists match the ones kept.
+    for (std::size_t i = 0; i < spotLights_.size() && i < lights.spotLights.size(); ++i) {
+        SpotLight& light = lights.spotLights[i];
+        light.restoreState(spotLights_[i].state);
+        light.particlesEnabled = spotLights_[i].particlesEnabled;
         light.particles->restart();
-        light.shadowDirty = true;
     }
-    for (PointLight& light : lights.pointLights)
-        light.shadowDirty = true;
+    for (std::size_t i = 0; i < pointLights_.size() && i < lights.pointLights.size(); ++i)
+        lights.pointLights[i].restoreState(pointLights_[i]);
     lights.invalidateUniforms();
 
     // The script's events and tweens point into this scene; built afresh

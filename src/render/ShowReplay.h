@@ -3,7 +3,9 @@
 // a jump puts the scene and the camera back to the start (kept when the
 // scene was loaded) and plays the show up to the wanted moment without
 // drawing, in the animation steps of a run from the start. The model and
-// the GL objects stay; only the show's state is rebuilt.
+// the GL objects stay; only the show's state is rebuilt. The start is kept
+// as plain values, so the replay holds no GL object and may outlive the
+// scene.
 
 #include <vector>
 
@@ -49,8 +51,12 @@ public:
 private:
     void restoreStart(Scene& scene, Camera& camera) const;
 
-    std::vector<SpotLight> spotLights_;
-    std::vector<PointLight> pointLights_;
+    struct SpotLightStart {
+        LightState state;
+        bool particlesEnabled = true;
+    };
+    std::vector<SpotLightStart> spotLights_;
+    std::vector<LightState> pointLights_;
     float hatchingBlend_ = 0.0f;
     float contourBlend_ = 0.0f;
 };

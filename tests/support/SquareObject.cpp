@@ -26,5 +26,5 @@ void SquareObject::drawSquare(Shader& shader)
     shader.use();
     shader.setMat4("model", transform);
     // The full-screen quad is the same square: side 2 in XY, facing +Z.
-    drawQuad();
+    FullScreenQuad().draw();
 }
