@@ -339,6 +339,11 @@ protected:
         glDrawBuffers(3, drawBuffers);
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GL_FRAMEBUFFER_COMPLETE);
         glViewport(0, 0, size, size);
+        // Passes leave their state for the next pass to declare (a dust
+        // update rasterizing off, the sprites' depth writes off); clears by
+        // hand need both on, or they are discarded.
+        glDisable(GL_RASTERIZER_DISCARD);
+        glDepthMask(GL_TRUE);
         const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         const float normalsBefore[4] = {0.25f, 0.5f, 0.75f, 1.0f};
         glClearBufferfv(GL_COLOR, 0, black);
