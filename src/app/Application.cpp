@@ -14,6 +14,7 @@
 #include "app/DriverLimits.h"
 #include "app/HugePages.h"
 #include "app/ShowTransport.h"
+#include "app/OrbitTransport.h"
 #include "app/StatsOverlay.h"
 #include "app/ViewerControls.h"
 #include "app/SampleCount.h"
@@ -22,6 +23,7 @@
 #include "gl/Gl.h"
 #include "gl/GlLoader.h"
 #include "gl/PassProfiler.h"
+#include "content/ModelFileCheck.h"
 #include "render/RenderTarget.h"
 #include "render/Scene.h"
 #include "render/SceneAssembly.h"
@@ -209,6 +211,32 @@ std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo)
     return demo;
 }
 
+std::unique_ptr<Demo> loadOwnModel(ModelReadAhead& read, const std::string& path, const OwnModelView& view,
+                                   std::string& refusal)
+{
+    auto demo = std::make_unique<Demo>();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+
+    const float aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
+    // The clip planes are the fitted orbit's, set once the model's size is known.
+    demo->camera = std::make_unique<Camera>(cameraFov, aspect, cameraNearPlane, cameraFarPlane);
+    activeCamera = demo->camera.get();
+
+    std::printf("Loading assets...\n");
+    std::string reason;
+    activeScene = buildOwnModelScene(*demo->camera, windowFormat(), read, view, reason);
+    if (!activeScene) {
+        refusal = modelRefusal(path, reason);
+        activeCamera = nullptr;
+        return nullptr;
+    }
+    releaseFreedLoadingMemory();
+    endHugePagesAfterLoading();
+    std::printf("Loading assets finished...\n");
+    return demo;
+}
+
 void startMusic(Demo& demo)
 {
     demo.soundEngine = SoundEngine::create();
@@ -262,27 +290,40 @@ FrameFormat windowFormat()
 
 std::unique_ptr<Demo> startDemo(const StartRequest& request, std::string& error)
 {
+    StartFailure failure;
+    std::unique_ptr<Demo> demo = startDemo(request, failure);
+    error = failure.reason;
+    return demo;
+}
+
+std::unique_ptr<Demo> startDemo(const StartRequest& request, StartFailure& failure)
+{
+    const bool ownModel = !request.scenePath.empty();
     // The scene file and its images are read while the window and the GL
     // objects are made.
-    ModelReadAhead dojo(dojoModelPath);
+    ModelReadAhead dojo(ownModel ? request.scenePath : std::string(dojoModelPath));
     if (!startWindowSystem())
         return nullptr;
     if (request.visible)
         fitConfigurationToScreen();
     if (!openMainWindow(request.visible)) {
-        error = "cannot open a hidden OpenGL 4.4 core window on DISPLAY";
+        failure.reason = "cannot open a hidden OpenGL 4.4 core window on DISPLAY";
         return nullptr;
     }
     if (request.checkDriver) {
-        error = request.checkDriver();
-        if (!error.empty())
+        failure.reason = request.checkDriver();
+        if (!failure.reason.empty())
             return nullptr;
     }
     if (request.visible)
         fitConfigurationToDriver();
     dojo.driverReady();
     prepareMainWindow();
-    return loadDemo(dojo);
+    if (!ownModel)
+        return loadDemo(dojo);
+    std::unique_ptr<Demo> demo = loadOwnModel(dojo, request.scenePath, request.ownModel, failure.reason);
+    failure.refusedInput = !demo;
+    return demo;
 }
 
 void closeDemo(std::unique_ptr<Demo> demo)
@@ -305,18 +346,35 @@ int runDemo(const ViewerOptions& options)
 {
     readConfiguration();
     applyViewerOptions(options);
-    std::string error;
-    std::unique_ptr<Demo> demo = startDemo(StartRequest{}, error);
+    StartRequest request;
+    const bool ownModel = !options.scene.empty();
+    if (ownModel) {
+        request.scenePath = options.scene;
+        request.ownModel.look = readOwnModelLook(options.scene, options.look);
+    }
+    StartFailure failure;
+    std::unique_ptr<Demo> demo = startDemo(request, failure);
     if (!demo) {
+        if (failure.refusedInput) {
+            std::fprintf(stderr, "ombral: %s\n", failure.reason.c_str());
+            closeDemo(nullptr);
+            return exitRefusedInput;
+        }
         // GLFW and GL have printed their line; the window system's refusal
         // below 4.4 stays silent, as before.
         glfwTerminate();
         return -1;
     }
-    startMusic(*demo);
-    // The transport's copy of the show's start shares the dust's buffers:
-    // it goes before the scene, while the context still exists.
-    auto transport = std::make_unique<ShowTransport>(*activeScene, *demo->camera, demo->soundEngine.get());
+    // An own model turns in silence.
+    std::unique_ptr<Playback> transport;
+    if (ownModel) {
+        transport = std::make_unique<OrbitTransport>(*activeScene, *demo->camera);
+    } else {
+        startMusic(*demo);
+        // The transport's copy of the show's start shares the dust's buffers:
+        // it goes before the scene, while the context still exists.
+        transport = std::make_unique<ShowTransport>(*activeScene, *demo->camera, demo->soundEngine.get());
+    }
     auto stats = std::make_unique<StatsOverlay>(mainWindow);
     ViewerControls controls(*transport, stats.get());
     activeViewerControls = &controls;

@@ -10,6 +10,7 @@
 #include "app/SoundEngine.h"
 #include "camera/Camera.h"
 #include "content/ModelReadAhead.h"
+#include "render/OwnModelScene.h"
 #include "render/RenderTarget.h"
 
 extern const char* const windowTitle;  // "OMBRAL-2018"
@@ -34,6 +35,17 @@ struct StartRequest {
     // Run once the GL context exists, before anything is loaded: a non-empty
     // reason ends the start-up.
     std::function<std::string()> checkDriver;
+    // A person's own model shown in place of the show (see
+    // render/OwnModelScene.h); empty: the show.
+    std::string scenePath;
+    OwnModelView ownModel;
+};
+
+// Why a start-up ended. Refused input (a model with nothing to draw) is the
+// user's to fix, and the programs exit with their usage code for it.
+struct StartFailure {
+    std::string reason;
+    bool refusedInput = false;
 };
 
 // The one start-up of the viewer and the capture tool: the dojo's read
@@ -42,6 +54,7 @@ struct StartRequest {
 // the reason in error when there is one to give (GLFW and GL print their
 // own line).
 std::unique_ptr<Demo> startDemo(const StartRequest& request, std::string& error);
+std::unique_ptr<Demo> startDemo(const StartRequest& request, StartFailure& failure);
 
 // Initialises GLFW, creates the window with its 4.4 core context and loads
 // GL. Prints the failure line and returns false when start-up cannot go on.
@@ -52,6 +65,10 @@ void prepareMainWindow();
 // The camera and the loading of the scene, whose dojo model
 // comes from a read started before the window (told driverReady() since).
 std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo);
+// The camera and the scene of an own model from its read; null, with the
+// line refusing the model in `refusal`, when it has nothing to draw.
+std::unique_ptr<Demo> loadOwnModel(ModelReadAhead& read, const std::string& path, const OwnModelView& view,
+                                   std::string& refusal);
 // Starts the music; carries on without it when there is no audio device.
 void startMusic(Demo& demo);
 // One frame with the given time step: camera, then the scene's frame with
@@ -74,3 +91,5 @@ FrameFormat windowFormat();
 void closeDemo(std::unique_ptr<Demo> demo);
 // The whole program; returns the process exit code.
 int runDemo(const ViewerOptions& options = {});
+// The viewer's exit code for refused input (as for refused arguments).
+constexpr int exitRefusedInput = 2;

@@ -4,7 +4,7 @@
 
 #include "gl/Gl.h"
 #include "app/Globals.h"
-#include "app/ShowTransport.h"
+#include "app/Playback.h"
 #include "app/ViewerControls.h"
 #include "camera/Camera.h"
 

@@ -71,6 +71,25 @@ void addValueOptions(CLI::App& app, ViewerOptions& options)
            },
            "multisample count")
         ->type_name("N");
+    app.add_option_function<std::string>(
+           "--scene",
+           [&options](const std::string& value) {
+               if (value.empty())
+                   throw CLI::ValidationError("--scene wants a model file");
+               options.scene = value;
+           },
+           "show this model (any format Assimp reads) turning on its own, drawn in ink and pencil, "
+           "instead of the show; P pauses the turn, Home returns to the first view")
+        ->type_name("FILE");
+    app.add_option_function<std::string>(
+           "--look",
+           [&options](const std::string& value) {
+               if (value.empty())
+                   throw CLI::ValidationError("--look wants a look file");
+               options.look = value;
+           },
+           "the look file of --scene's model (default: NAME.look.ini beside the model, if there)")
+        ->type_name("FILE");
 }
 
 } // namespace
@@ -99,6 +118,10 @@ ViewerCommandLine parseViewerCommandLine(const std::vector<std::string>& argumen
         return parsed;
     if (!app.remaining().empty()) {
         parsed.error = "unknown argument '" + app.remaining().front() + "'";
+        return parsed;
+    }
+    if (options.look && options.scene.empty()) {
+        parsed.error = "--look goes with --scene";
         return parsed;
     }
     if (*fullscreen)

@@ -14,6 +14,8 @@ struct ViewerOptions {
     std::optional<PixelSize> size;
     std::optional<int> samples;
     std::optional<bool> fullscreen; // --fullscreen true, --windowed false
+    std::string scene;               // an own model shown instead of the show
+    std::optional<std::string> look; // its look file, else the one beside it
 };
 
 struct ViewerCommandLine {

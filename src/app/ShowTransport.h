@@ -5,33 +5,34 @@
 // goes on. A jump replays the show from its start to the new moment and
 // moves the music there.
 
+#include "app/Playback.h"
 #include "render/ShowReplay.h"
 
 class Camera;
 class Scene;
 class SoundEngine;
 
-class ShowTransport {
+class ShowTransport : public Playback {
 public:
     // Keeps the scene's state as the show's start; the scene is loaded and
     // no frame has run yet. The sound engine may be null (no audio device).
     ShowTransport(Scene& scene, Camera& camera, SoundEngine* sound);
 
-    double showTime() const { return showTime_; }
-    Scene& scene() { return scene_; }
-    bool paused() const { return paused_; }
+    double showTime() const override { return showTime_; }
+    Scene& scene() override { return scene_; }
+    bool paused() const override { return paused_; }
     double showLength() const { return showLength_; }
 
     // The show's step for a frame that took frameTime seconds; counts it.
-    float advance(float frameTime);
+    float advance(float frameTime) override;
 
     // Each prints a line with the show time it leaves the show at.
-    void togglePause();
+    void togglePause() override;
     // Jumps to showTime, held within the show (0 to its length).
-    void seek(double showTime);
-    void restart() { seek(0.0); }
+    void seek(double showTime) override;
+    void restart() override { seek(0.0); }
 
-    void printShowTime() const;
+    void printShowTime() const override;
 
 private:
     Scene& scene_;

@@ -1,7 +1,7 @@
 #include "app/ViewerControls.h"
 
 #include "gl/Gl.h"
-#include "app/ShowTransport.h"
+#include "app/Playback.h"
 #include "app/StatsOverlay.h"
 #include "render/Scene.h"
 #include "shaders/ShaderReload.h"

@@ -1,11 +1,12 @@
 #pragma once
 // The viewer's keys for watching and for look development: P pause, Left and
 // Right jump 5 s, Home restart, F5 rebuild the shaders from their files, F3
-// show or hide the stats overlay.
+// show or hide the stats overlay. The clock is the show's or, for an own
+// model, its orbit's (app/Playback.h).
 // The key callback only records a jump or a rebuild; the frame loop runs it
 // between frames, so the time it takes is not counted as show time.
 
-class ShowTransport;
+class Playback;
 class StatsOverlay;
 
 // Seconds a Left or Right press jumps.
@@ -14,7 +15,7 @@ constexpr double seekStep = 5.0;
 class ViewerControls {
 public:
     // The stats overlay may be null (F3 then does nothing).
-    explicit ViewerControls(ShowTransport& transport, StatsOverlay* stats = nullptr)
+    explicit ViewerControls(Playback& transport, StatsOverlay* stats = nullptr)
         : transport_(transport), stats_(stats)
     {
     }
@@ -26,10 +27,10 @@ public:
     // time the frame clock must not count.
     bool applyPending();
 
-    ShowTransport& transport() { return transport_; }
+    Playback& transport() { return transport_; }
 
 private:
-    ShowTransport& transport_;
+    Playback& transport_;
     StatsOverlay* stats_;
     double pendingJump_ = 0.0;
     bool restartPending_ = false;

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "content/ModelFileCheck.h"
 
 namespace {
 constexpr int exitUsage = 2;
@@ -20,6 +21,15 @@ int main(int argc, char** argv)
     if (commandLine.helpRequested) {
         std::fputs(commandLine.helpText.c_str(), stdout);
         return 0;
+    }
+    // A model that cannot be read is refused before the window opens.
+    const std::string& scene = commandLine.options.scene;
+    if (!scene.empty()) {
+        const std::string problem = modelFileProblem(scene);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "ombral: %s\n", modelRefusal(scene, problem).c_str());
+            return exitUsage;
+        }
     }
     return runDemo(commandLine.options);
 }

@@ -11,15 +11,45 @@ namespace {
 
 // Degrees to radians as the rest of the demo converts them (single precision).
 constexpr float degreesToRadians = 0.017453292f;
+constexpr float radiansToDegrees = 57.29578f;
+
+// Free flight crosses an orbited model's bounding sphere in about four
+// seconds, whatever its size.
+constexpr double orbitFlightRadiiPerSecond = 0.5;
 
 } // namespace
 
-Camera::Camera(float fieldOfView, float aspect, float nearPlane, float farPlane)
+Camera::Camera(float fieldOfViewDegrees, float aspectRatio, float nearPlane, float farPlane)
+    : fieldOfView(fieldOfViewDegrees), aspect(aspectRatio)
 {
     const float fovRadians = fieldOfView * degreesToRadians;
     projection = glm::perspective(fovRadians, aspect, nearPlane, farPlane);
     path = std::make_unique<CameraPath>();
     frustum.setInternals(fieldOfView, aspect, nearPlane, farPlane);
+}
+
+void Camera::setClipPlanes(float nearPlane, float farPlane)
+{
+    projection = glm::perspective(fieldOfView * degreesToRadians, aspect, nearPlane, farPlane);
+    frustum.setInternals(fieldOfView, aspect, nearPlane, farPlane);
+    nearZ = nearPlane;
+    farZ = farPlane;
+}
+
+void Camera::followOrbit(const FittedOrbit& fitted)
+{
+    orbit = fitted;
+    const CameraPose start = orbitPoseAt(fitted, 0.0);
+    setClipPlanes(start.nearPlane, start.farPlane);
+    movementSpeed = static_cast<float>(fitted.radius * orbitFlightRadiiPerSecond);
+    returnToOrbitStart();
+}
+
+void Camera::returnToOrbitStart()
+{
+    orbitSeconds = 0.0;
+    followPath = true;
+    update(0.0f);
 }
 
 void Camera::processMouse(double cursorX, double cursorY)
@@ -51,6 +81,12 @@ void Camera::processMouse(double cursorX, double cursorY)
 void Camera::toggleFollowPath()
 {
     followPath = !followPath;
+    // Free flight from the orbit looks where the orbit looked; the show's
+    // path hands over its own yaw and pitch as before.
+    if (!followPath && orbit) {
+        pitch = glm::clamp(std::asin(glm::clamp(front.y, -1.0f, 1.0f)) * radiansToDegrees, minPitch, maxPitch);
+        yaw = std::atan2(front.z, front.x) * radiansToDegrees;
+    }
     // The frame's one cursor sample comes after its whole event poll, so on
     // a slow frame it also holds motion from before the key press, and the
     // window system's own pointer warps (on a focus change GLFW warps the
@@ -102,6 +138,16 @@ void Camera::move(const MovementKeys& keys, float timeStep)
 
 void Camera::update(float timeStep)
 {
+    if (followPath && orbit) {
+        orbitSeconds += timeStep;
+        const CameraPose pose = orbitPoseAt(*orbit, orbitSeconds);
+        position = pose.position;
+        front = glm::normalize(pose.target - pose.position);
+        up = pose.up;
+        view = glm::lookAt(pose.position, pose.target, pose.up);
+        frustum.setFromCamera(pose.position, pose.target, pose.up);
+        return;
+    }
     if (followPath) {
         path->advance(timeStep);
         position = path->currentPosition();

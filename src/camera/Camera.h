@@ -1,15 +1,17 @@
 #pragma once
-// The demo's single viewer. In path mode it rides the scripted CameraPath; in
-// free mode it is a fly camera steered by the mouse (yaw/pitch) and moved with
-// W/A/S/D. Each frame: processInput (or processMouse and processKeyboard),
-// then update.
+// The demo's single viewer. In path mode it rides the scripted CameraPath, or
+// circles a model on its fitted orbit when given one; in free mode it is a
+// fly camera steered by the mouse (yaw/pitch) and moved with W/A/S/D. Each
+// frame: processInput (or processMouse and processKeyboard), then update.
 
 #include <memory>
+#include <optional>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "camera/CameraPath.h"
+#include "camera/FittedView.h"
 #include "camera/Frustum.h"
 
 struct GLFWwindow;
@@ -24,9 +26,20 @@ struct MovementKeys {
 
 class Camera {
 public:
-    // Vertical field of view in degrees. The projection is built here once
-    // and never rebuilt.
+    // Vertical field of view in degrees. The projection is built here and
+    // rebuilt only when the clip planes change.
     Camera(float fieldOfView, float aspect, float nearPlane, float farPlane);
+
+    // New clip planes for the projection, the frustum and the contour pass's
+    // depth range alike: a model of any size needs its own.
+    void setClipPlanes(float nearPlane, float farPlane);
+
+    // Path mode then circles this orbit instead of riding the show's path,
+    // from its start; the clip planes and the free-flight speed follow the
+    // model's size.
+    void followOrbit(const FittedOrbit& fitted);
+    // Back to the orbit's start in path mode.
+    void returnToOrbitStart();
 
     // Mouse look from the cursor position in screen pixels. The cursor is
     // tracked in both modes; yaw and pitch change only in free mode.
@@ -67,6 +80,10 @@ public:
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
     std::unique_ptr<CameraPath> path;
+    std::optional<FittedOrbit> orbit; // set: path mode circles it
+    double orbitSeconds = 0.0;        // time along the orbit
+    float fieldOfView = 85.0f;        // degrees, vertical
+    float aspect = 1.0f;
     float movementSpeed = 12.0f;    // world units per second
     float mouseSensitivity = 0.05f; // degrees per cursor pixel
     double lastCursorX = 0.0;

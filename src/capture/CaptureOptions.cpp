@@ -9,6 +9,7 @@
 
 #include "app/ArgumentParsing.h"
 #include "app/ArgumentValues.h"
+#include "camera/FittedView.h"
 
 namespace {
 
@@ -131,6 +132,25 @@ const std::vector<ValueOption>& valueOptions()
              o.contourBlend = parseBlend(value);
              return o.contourBlend ? std::string() : "--contours wants a blend from 0 to 1, got '" + value + "'";
          }},
+        {"--scene", [](const std::string& value, CaptureOptions& o) -> std::string {
+             if (value.empty())
+                 return "--scene wants a model file";
+             o.scene = value;
+             return {};
+         }},
+        {"--orbit", [](const std::string& value, CaptureOptions& o) -> std::string {
+             const auto seconds = parseSeconds(value);
+             if (!seconds || *seconds <= 0.0)
+                 return "--orbit wants seconds per turn above 0, got '" + value + "'";
+             o.orbitSeconds = *seconds;
+             return {};
+         }},
+        {"--look", [](const std::string& value, CaptureOptions& o) -> std::string {
+             if (value.empty())
+                 return "--look wants a look file";
+             o.look = value;
+             return {};
+         }},
         {"-o,--output", [](const std::string& value, CaptureOptions& o) -> std::string {
              if (value.empty())
                  return "--output wants a path";
@@ -143,6 +163,8 @@ const std::vector<ValueOption>& valueOptions()
 
 std::string checkCombination(const CaptureOptions& options)
 {
+    if (options.scene.empty() && (options.orbitSeconds || options.look))
+        return std::string(options.orbitSeconds ? "--orbit" : "--look") + " goes with --scene";
     if (!options.stillTimes.empty()) {
         if (options.outputKind() == OutputKind::mp4Video)
             return "--at writes PNG stills: give a folder as --output, not an .mp4 file";
@@ -163,6 +185,11 @@ std::string checkCombination(const CaptureOptions& options)
 OutputKind CaptureOptions::outputKind() const
 {
     return endsWith(output, mp4Extension) ? OutputKind::mp4Video : OutputKind::pngFrames;
+}
+
+double CaptureOptions::secondsPerTurn() const
+{
+    return orbitSeconds.value_or(OrbitSettings{}.secondsPerTurn);
 }
 
 ParsedOptions parseCaptureOptions(const std::vector<std::string>& arguments)
@@ -232,6 +259,14 @@ std::string captureUsage(const std::string& programName)
            "      --contours B       hold the contour blend at B (0 none .. 1 full ink)\n"
            "      --hold-camera      keep the camera where it is at the first written\n"
            "                         frame while the show plays on (a still shot)\n"
+           "      --scene FILE       instead of the show, this model (any format Assimp\n"
+           "                         reads: glTF, OBJ, FBX, Collada, PLY, STL, ...)\n"
+           "                         turning on its own in ink and pencil, without\n"
+           "                         music; times are seconds along its orbit and the\n"
+           "                         range ends after one turn\n"
+           "      --orbit SECONDS    one turn of --scene's orbit (default 20)\n"
+           "      --look FILE        --scene's look file (default: NAME.look.ini beside\n"
+           "                         the model, if there)\n"
            "      --no-progress      no progress bar\n"
            "  -h, --help             this text\n"
            "\n"
@@ -243,5 +278,6 @@ std::string captureUsage(const std::string& programName)
            "Examples:\n"
            "  " + programName + " -o show.mp4\n"
            "  " + programName + " --at 8,53,79.5 --size 640x360 -o gallery\n"
-           "  " + programName + " --from 10 --to 12 -o frames\n";
+           "  " + programName + " --from 10 --to 12 -o frames\n"
+           "  " + programName + " --scene ship.glb --orbit 10 -o spin.mp4\n";
 }

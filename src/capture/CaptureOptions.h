@@ -26,12 +26,19 @@ struct CaptureOptions {
     // The camera stays where it is at the first written frame while the show
     // plays on: a still shot, for judging how steady the drawing is.
     bool holdCamera = false;
+    // A person's own model turning on its own instead of the show: the
+    // range is one turn of the orbit unless --to says otherwise, without
+    // music.
+    std::string scene;
+    std::optional<double> orbitSeconds;  // one turn; unset: the orbit's 20 s
+    std::optional<std::string> look;     // unset: NAME.look.ini beside it, if there
     std::string output = "capture";
     bool showProgress = true;
     bool helpRequested = false;
 
     OutputKind outputKind() const;
     double frameStep() const { return 1.0 / framesPerSecond; }
+    double secondsPerTurn() const;
 };
 
 // The parsed options, or the reason they were refused.

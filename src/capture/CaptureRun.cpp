@@ -27,7 +27,9 @@ std::vector<ScheduledFrame> scheduleFor(const CaptureOptions& options)
     const double prerollStep = options.prerollStep.value_or(options.frameStep());
     if (!options.stillTimes.empty())
         return stillSchedule(options.stillTimes, prerollStep);
-    return rangeSchedule(options.from, options.to.value_or(showDuration()), options.frameStep(), prerollStep);
+    // An own model's range is one turn of its orbit.
+    const double end = options.scene.empty() ? showDuration() : options.secondsPerTurn();
+    return rangeSchedule(options.from, options.to.value_or(end), options.frameStep(), prerollStep);
 }
 
 std::string framePath(const CaptureOptions& options, const ScheduledFrame& frame)
@@ -49,6 +51,9 @@ VideoRequest videoRequestFor(const CaptureOptions& options, int frameCount)
     request.outputPath = options.output;
     request.musicStart = options.from;
     request.duration = frameCount * options.frameStep();
+    // An own model turns in silence.
+    if (!options.scene.empty())
+        return request;
     if (std::filesystem::exists(musicPath))
         request.musicPath = musicPath;
     else
@@ -157,12 +162,29 @@ int runCapture(const CaptureOptions& options)
 
     std::string error;
     FrameSink sink;
-    if (!sink.open(options, written, error))
+    // An own model may be refused once imported: no output is begun for it
+    // before then.
+    const bool sinkFirst = options.scene.empty();
+    if (sinkFirst && !sink.open(options, written, error))
         return fail(error);
 
-    const auto session = CaptureSession::open(
-        {options.width, options.height, options.samples, options.hatchingBlend, options.contourBlend}, error);
-    if (!session)
+    CaptureSettings settings{options.width, options.height, options.samples, options.hatchingBlend,
+                             options.contourBlend};
+    if (!options.scene.empty()) {
+        settings.scenePath = options.scene;
+        settings.ownModel.look = readOwnModelLook(options.scene, options.look);
+        settings.ownModel.orbit.secondsPerTurn = options.secondsPerTurn();
+    }
+    StartFailure failure;
+    const auto session = CaptureSession::open(settings, failure);
+    if (!session) {
+        if (failure.refusedInput) {
+            std::fprintf(stderr, "ombral-capture: %s\n", failure.reason.c_str());
+            return exitRefusedInput;
+        }
+        return fail(failure.reason);
+    }
+    if (!sinkFirst && !sink.open(options, written, error))
         return fail(error);
     // The loading lines come before the progress bar.
     std::fflush(stdout);

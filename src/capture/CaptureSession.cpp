@@ -8,6 +8,14 @@
 
 std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureSettings& settings, std::string& error)
 {
+    StartFailure failure;
+    std::unique_ptr<CaptureSession> session = open(settings, failure);
+    error = failure.reason;
+    return session;
+}
+
+std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureSettings& settings, StartFailure& failure)
+{
     // The capture's settings stand in for the configuration file's.
     useWindowSettings(settings.width, settings.height, settings.samples);
     std::unique_ptr<CaptureSession> session(new CaptureSession(settings));
@@ -23,10 +31,13 @@ std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureSettings& sett
             return "this driver does not read back a hidden window's frames";
         return {};
     };
-    session->demo_ = startDemo(request, error);
+    request.scenePath = settings.scenePath;
+    request.ownModel = settings.ownModel;
+    request.ownModel.blendOverrides = {settings.hatchingBlend, settings.contourBlend};
+    session->demo_ = startDemo(request, failure);
     if (!session->demo_) {
-        if (error.empty())
-            error = "cannot open a hidden OpenGL 4.4 core window on DISPLAY";
+        if (failure.reason.empty())
+            failure.reason = "cannot open a hidden OpenGL 4.4 core window on DISPLAY";
         return nullptr;
     }
     activeScene->blendOverrides = {settings.hatchingBlend, settings.contourBlend};

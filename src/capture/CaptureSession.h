@@ -18,6 +18,10 @@ struct CaptureSettings {
     // Blend factors held instead of the script's (look development).
     std::optional<float> hatchingBlend;
     std::optional<float> contourBlend;
+    // A person's own model in place of the show (empty: the show), and how
+    // it is shown.
+    std::string scenePath;
+    OwnModelView ownModel;
 };
 
 class CaptureSession {
@@ -27,6 +31,9 @@ public:
     // in `error` on failure. Once per process: the demo keeps process-wide
     // state (light indices, the program cache, the shared quad).
     static std::unique_ptr<CaptureSession> open(const CaptureSettings& settings, std::string& error);
+    // The same, telling refused input (an own model with nothing to draw)
+    // from a failure.
+    static std::unique_ptr<CaptureSession> open(const CaptureSettings& settings, StartFailure& failure);
     ~CaptureSession();
     CaptureSession(const CaptureSession&) = delete;
     CaptureSession& operator=(const CaptureSession&) = delete;

@@ -12,6 +12,7 @@
 #include "capture/CaptureOptions.h"
 #include "capture/CaptureRun.h"
 #include "capture/VirtualDisplay.h"
+#include "content/ModelFileCheck.h"
 
 namespace {
 constexpr int exitUsage = 2;
@@ -30,6 +31,15 @@ int main(int argc, char** argv)
     if (options.helpRequested) {
         std::fputs(captureUsage(program).c_str(), stdout);
         return 0;
+    }
+
+    // A model that cannot be read is refused before any display or window.
+    if (!options.scene.empty()) {
+        const std::string problem = modelFileProblem(options.scene);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), modelRefusal(options.scene, problem).c_str());
+            return exitUsage;
+        }
     }
 
     // A DISPLAY that cannot be opened counts as none. A successful glfwInit

@@ -84,6 +84,7 @@ public:
 private:
     Mesh convertMesh(const aiMesh& mesh)
     {
+        constexpr unsigned cornersPerTriangle = 3;
         std::vector<Vertex> vertices(mesh.mNumVertices);
         const bool hasTangentFrame = mesh.mTangents != nullptr && mesh.mBitangents != nullptr;
         for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
@@ -100,6 +101,10 @@ private:
         std::vector<std::uint32_t> indices;
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             const aiFace& face = mesh.mFaces[f];
+            // Meshes are drawn as triangles: a point or line face left in
+            // the list would shift every triangle after it.
+            if (face.mNumIndices != cornersPerTriangle)
+                continue;
             indices.insert(indices.end(), face.mIndices, face.mIndices + face.mNumIndices);
         }
 

@@ -36,8 +36,6 @@ FrameFormat reduced(const FrameFormat& window, int divisor)
 
 // The window framebuffer.
 constexpr GLuint windowFramebuffer = 0;
-// Where nothing is drawn, the scene's images and the window show this grey.
-const std::array<GLfloat, 4> backgroundGrey{0.1f, 0.1f, 0.1f, 1.0f};
 
 // The window at its configured size, whatever its framebuffer's actual size.
 PassTarget windowTarget(const FrameFormat& window)
@@ -47,12 +45,12 @@ PassTarget windowTarget(const FrameFormat& window)
 
 // The scene pass's first half: from a cleared target, the opaque meshes
 // written as they are, front faces only, nearest wins.
-PassState sceneWrittenHalf(const RenderTarget& target)
+PassState sceneWrittenHalf(const RenderTarget& target, const std::array<GLfloat, 4>& background)
 {
     PassState pass;
     pass.target = target.passTarget();
     pass.color = TargetStart::clear;
-    pass.clearColor = backgroundGrey;
+    pass.clearColor = background;
     pass.depth = TargetStart::clear;
     pass.depthTest = GL_LESS;
     pass.depthWrite = true;
@@ -62,9 +60,9 @@ PassState sceneWrittenHalf(const RenderTarget& target)
 
 // Its second half: over the first, on the same depth, what is blended by
 // alpha (see MeshBlending).
-PassState sceneBlendedHalf(const RenderTarget& target)
+PassState sceneBlendedHalf(const RenderTarget& target, const std::array<GLfloat, 4>& background)
 {
-    PassState pass = sceneWrittenHalf(target);
+    PassState pass = sceneWrittenHalf(target, background);
     pass.color = TargetStart::keep;
     pass.depth = TargetStart::keep;
     pass.blending = alphaOver;
@@ -84,12 +82,12 @@ PassState overwritingPass(const RenderTarget& target)
 
 // The combine pass writes every pixel of the window; its depth is cleared
 // for the brightness overlay, which tests against it.
-PassState combineIntoWindow(const FrameFormat& window)
+PassState combineIntoWindow(const FrameFormat& window, const std::array<GLfloat, 4>& background)
 {
     PassState pass;
     pass.target = windowTarget(window);
     pass.color = TargetStart::clear;
-    pass.clearColor = backgroundGrey;
+    pass.clearColor = background;
     pass.depth = TargetStart::clear;
     return pass;
 }
@@ -311,10 +309,10 @@ void Scene::drawSceneHalves(const FrustumPlanes& planes, int hatchingMode)
 {
     const glm::mat4 identity(1.0f);
     MainShader& program = *scenePass.program;
-    applyPassState(sceneWrittenHalf(scenePass.target));
+    applyPassState(sceneWrittenHalf(scenePass.target, background));
     for (auto& [name, object] : objects)
         object->draw(textureUnit::firstMaterialMap, program, planes, identity, hatchingMode, MeshBlending::written);
-    applyPassState(sceneBlendedHalf(scenePass.target));
+    applyPassState(sceneBlendedHalf(scenePass.target, background));
     for (auto& [name, object] : objects)
         object->draw(textureUnit::firstMaterialMap, program, planes, identity, hatchingMode, MeshBlending::blended);
 }
@@ -386,7 +384,7 @@ void Scene::renderCombinePass()
     program.setFloat("blendMainTexture", shownHatchingBlend());
     program.setFloat("contourBlend", shownContourBlend());
     program.setInt("MSCount", scene.samples);
-    applyPassState(combineIntoWindow(combinePass.window));
+    applyPassState(combineIntoWindow(combinePass.window, background));
     fullScreenQuad.draw();
 }
 

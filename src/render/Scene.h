@@ -4,6 +4,7 @@
 // pass of a frame with its program and target. renderFrame() lists the
 // passes in the order they run.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@
 class Camera;
 class SceneObject;
 struct ScenePassState;
+
+// Where nothing is drawn in the show, its images and the window show this grey.
+constexpr std::array<float, 4> showBackground{0.1f, 0.1f, 0.1f, 1.0f};
 
 // Shortest time between two animation steps.
 constexpr float animationInterval = 1.0f / 60.0f;
@@ -120,6 +124,9 @@ public:
     struct BrightnessPass {
         BrightnessOverlay overlay;  // its own program and quad, into the window
     } brightnessPass;
+
+    // The colour where nothing is drawn (the scene pass's clear).
+    std::array<float, 4> background = showBackground;
 
     float hatchingBlend = 0.0f;  // 0 lit image, 1 fully hatched
     float contourBlend = 0.0f;   // strength of the ink contours

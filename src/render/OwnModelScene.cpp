@@ -1,0 +1,123 @@
+#include "render/OwnModelScene.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "camera/Camera.h"
+#include "content/HatchingMode.h"
+#include "content/Model.h"
+#include "content/ModelFileCheck.h"
+#include "content/ModelReadAhead.h"
+#include "lights/LightRig.h"
+#include "render/LookFile.h"
+#include "render/SceneOutputs.h"
+#include "render/ShowReplay.h"
+#include "scene/SceneObjectGeometry.h"
+
+namespace {
+
+bool isFinite(const glm::vec3& point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+}
+
+// The rig's key spot light with its shadow map, its dust and light shaft
+// off (a cone of dust around a model reads as fog, not as light); then the
+// two fills.
+void addRig(LightManager& lights, const ModelSphere& sphere, const Look& look)
+{
+    const LightRig rig = lightRigFor(sphere, lightRigSettingsOf(look));
+    LightParameters key = rig.key;
+    key.hasVolume = false;
+    const int spot = lights.addSpotLight(key);
+    lights.spotLights[static_cast<std::size_t>(spot)].particlesEnabled = false;
+    for (const LightParameters& fill : rig.fills)
+        lights.addPointLight(fill);
+}
+
+} // namespace
+
+ModelSphere modelSphereOf(const Model& model)
+{
+    constexpr float largest = std::numeric_limits<float>::max();
+    glm::vec3 low(largest);
+    glm::vec3 high(-largest);
+    bool any = false;
+    for (const Mesh& mesh : model.meshes)
+        for (const Vertex& vertex : mesh.vertices)
+            if (isFinite(vertex.position)) {
+                low = glm::min(low, vertex.position);
+                high = glm::max(high, vertex.position);
+                any = true;
+            }
+    if (!any)
+        return {};
+    ModelSphere sphere;
+    // In double: a 40 000-unit model's coordinates squared lose a float's
+    // precision.
+    const glm::dvec3 centre = (glm::dvec3(low) + glm::dvec3(high)) * 0.5;
+    double radius = 0.0;
+    for (const Mesh& mesh : model.meshes)
+        for (const Vertex& vertex : mesh.vertices)
+            if (isFinite(vertex.position))
+                radius = std::max(radius, glm::length(glm::dvec3(vertex.position) - centre));
+    sphere.centre = glm::vec3(centre);
+    sphere.radius = static_cast<float>(radius);
+    return sphere;
+}
+
+Look readOwnModelLook(const std::string& modelPath, const std::optional<std::string>& lookPath,
+                      std::ostream& out)
+{
+    if (lookPath && !std::filesystem::exists(*lookPath)) {
+        out << *lookPath << ": no such look file; using the default look" << std::endl;
+        return {};
+    }
+    const LookFileContents contents = readLookFile(lookPath.value_or(defaultLookPath(modelPath)));
+    for (const std::string& message : contents.messages)
+        out << message << std::endl;
+    return contents.look;
+}
+
+bool hasTriangles(const Model& model)
+{
+    constexpr std::size_t cornersPerTriangle = 3;
+    for (const Mesh& mesh : model.meshes)
+        if (mesh.indices.size() >= cornersPerTriangle && !mesh.vertices.empty())
+            return true;
+    return false;
+}
+
+std::unique_ptr<Scene> buildOwnModelScene(Camera& camera, const FrameFormat& window, ModelReadAhead& read,
+                                          const OwnModelView& view, std::string& refusal)
+{
+    auto model = std::make_shared<Model>(read.take());
+    if (!hasTriangles(*model)) {
+        refusal = noTrianglesReason;
+        return nullptr;
+    }
+    const ModelSphere sphere = modelSphereOf(*model);
+    camera.followOrbit(fitOrbit(sphere, camera.fieldOfView, camera.aspect, view.orbit));
+
+    auto scene = std::make_unique<Scene>(&camera, window);
+    // The scene starts with the show's script: this one has none.
+    scene->timeline = Timeline();
+    scene->tweens = TweenList();
+    addRig(*scene->lightManager, sphere, view.look);
+    scene->hatchingBlend = view.look.hatchingBlend;
+    scene->contourBlend = view.look.contourBlend;
+    // A drawing sits on its paper, not on the show's night.
+    const glm::vec3 paper = paperTint(view.look);
+    scene->background = {paper.r, paper.g, paper.b, 1.0f};
+    scene->blendOverrides = view.blendOverrides;
+    scene->objects["own_model"] = std::make_shared<SceneObjectGeometry>(model, glm::mat4(1.0f));
+
+    // The one state this scene draws in, built and run now so the first
+    // frame waits for no compile.
+    const ScenePassState state{litLightsOf(*scene->lightManager), hatchingModeFor(scene->shownHatchingBlend()),
+                               sceneOutputsShown(scene->shownHatchingBlend(), scene->shownContourBlend())};
+    scene->scenePass.program->buildVariantsFor(state.lit, state.hatchingMode != litOnlyHatching);
+    scene->warmPrograms({state});
+    return scene;
+}

@@ -1,0 +1,221 @@
+// A person's own model shown on its own: imported as the dojo is, circled by
+// the fitted orbit and drawn in ink and pencil on paper. Frames are drawn by
+// the real driver and read back: the model sits in the middle of the frame
+// at a size that reads, the same whatever its units, with ink lines and
+// paper both there; a model with nothing to draw is refused.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "camera/Camera.h"
+#include "capture/FrameReadback.h"
+#include "content/ModelFileCheck.h"
+#include "content/ModelReadAhead.h"
+#include "render/OwnModelScene.h"
+#include "render/Scene.h"
+#include "support/ForeignScenes.h"
+#include "support/GlTestContext.h"
+#include "support/StdoutCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Small, and within the shared test window (256 x 256).
+constexpr int frameWidth = 160;
+constexpr int frameHeight = 90;
+constexpr int frameSamples = 4;
+constexpr float fieldOfView = 85.0f;  // the show's
+// A second frame: the first draws the shadow maps before its lights move.
+constexpr float frameStep = 1.0f / 30.0f;
+// A pixel further than this from the paper in a channel belongs to the model.
+constexpr int paperTolerance = 12;
+// Ink: the contour colour and the darkest pencil.
+constexpr int inkLevel = 70;
+
+struct Box {
+    int left = 0;
+    int top = 0;
+    int right = -1;  // inclusive; right < left when nothing was found
+    int bottom = -1;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+    double centreX() const { return (left + right) / 2.0; }
+    double centreY() const { return (top + bottom) / 2.0; }
+};
+
+bool isPaper(const FrameImage& image, int x, int y, const std::uint8_t* paper)
+{
+    const std::uint8_t* pixel = image.pixel(x, y);
+    for (int channel = 0; channel < 3; ++channel)
+        if (std::abs(pixel[channel] - paper[channel]) > paperTolerance)
+            return false;
+    return true;
+}
+
+// The box around every pixel that is not the paper of the frame's corner.
+Box modelBox(const FrameImage& image)
+{
+    const std::uint8_t* paper = image.pixel(0, 0);
+    Box box{image.width, image.height, -1, -1};
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (!isPaper(image, x, y, paper)) {
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+class OwnScene : public GlTest {
+protected:
+    void TearDown() override
+    {
+        scene.reset();
+        camera.reset();
+    }
+
+    // The model's scene fitted into a frame; empty refusal when it loaded.
+    void load(const std::string& path, std::string& refusal)
+    {
+        StdoutCapture importLines;
+        camera = std::make_unique<Camera>(fieldOfView, static_cast<float>(frameWidth) / frameHeight, 0.1f, 120.0f);
+        ModelReadAhead read(path);
+        read.driverReady();
+        scene = buildOwnModelScene(*camera, {frameWidth, frameHeight, frameSamples}, read, OwnModelView{}, refusal);
+    }
+
+    FrameImage drawnFrame(const std::string& path)
+    {
+        std::string refusal;
+        load(path, refusal);
+        EXPECT_EQ(refusal, "");
+        if (!scene)
+            return {};
+        for (int frame = 0; frame < 2; ++frame) {
+            camera->update(frameStep);
+            scene->renderFrame(frameStep);
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return readBackBuffer(frameWidth, frameHeight);
+    }
+
+    TempDir dir;
+    std::unique_ptr<Camera> camera;
+    std::unique_ptr<Scene> scene;
+};
+
+struct FramingCase {
+    const char* description;
+    ForeignScene (*write)(const std::string& folder);
+};
+
+void PrintTo(const FramingCase& testCase, std::ostream* out)
+{
+    *out << testCase.description;
+}
+
+const FramingCase framingCases[] = {
+    {"Collada boxes, 8 units", [](const std::string& f) { return writeColladaMixes(f, 4.0f); }},
+    {"OBJ boxes, 120 units", [](const std::string& f) { return writeObjBoxes(f, 200, 60.0f); }},
+    {"glTF quads, 6 units", [](const std::string& f) { return writeGltfQuads(f, 3.0f); }},
+};
+
+class OwnSceneFraming : public OwnScene, public ::testing::WithParamInterface<FramingCase> {};
+
+TEST_P(OwnSceneFraming, ModelSitsInTheMiddleAtASizeThatReads)
+{
+    const FrameImage image = drawnFrame(GetParam().write(dir.path().string()).path);
+    ASSERT_EQ(image.width, frameWidth);
+    const Box box = modelBox(image);
+    ASSERT_GE(box.right, box.left) << "nothing but paper in the frame";
+    // The sphere is framed at 45 % of the half height: the drawing spans a
+    // good part of it one way (a flat model seen from above is thin the
+    // other), and stays inside the frame.
+    SCOPED_TRACE("model drawn over x " + std::to_string(box.left) + ".." + std::to_string(box.right) + ", y " +
+                 std::to_string(box.top) + ".." + std::to_string(box.bottom));
+    EXPECT_GE(std::max(box.width(), box.height()), frameHeight / 3);
+    EXPECT_GE(box.left, 1);
+    EXPECT_GE(box.top, 1);
+    EXPECT_LE(box.right, frameWidth - 2);
+    EXPECT_LE(box.bottom, frameHeight - 2);
+    // The sphere's centre is the frame's; a model's drawing may lean a
+    // little within its sphere.
+    EXPECT_NEAR(box.centreX(), frameWidth / 2.0, frameWidth * 0.1);
+    EXPECT_NEAR(box.centreY(), frameHeight / 2.0, frameHeight * 0.15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OwnSceneFraming, ::testing::ValuesIn(framingCases));
+
+TEST_F(OwnScene, TinyAndHugeVersionsOfAModelAreFramedAlike)
+{
+    const FrameImage tiny = drawnFrame(writeColladaMixes((dir.path() / "tiny").string(), 0.004f).path);
+    const Box tinyBox = modelBox(tiny);
+    TearDown();
+    const FrameImage huge = drawnFrame(writeColladaMixes((dir.path() / "huge").string(), 40000.0f).path);
+    const Box hugeBox = modelBox(huge);
+    ASSERT_GE(tinyBox.right, tinyBox.left) << "the tiny model is not drawn";
+    ASSERT_GE(hugeBox.right, hugeBox.left) << "the huge model is not drawn";
+    // Seven orders of magnitude apart, the same pixels within a pixel or two
+    // of rounding.
+    EXPECT_NEAR(tinyBox.left, hugeBox.left, 2);
+    EXPECT_NEAR(tinyBox.right, hugeBox.right, 2);
+    EXPECT_NEAR(tinyBox.top, hugeBox.top, 2);
+    EXPECT_NEAR(tinyBox.bottom, hugeBox.bottom, 2);
+    EXPECT_GE(tinyBox.height(), frameHeight / 4);
+}
+
+TEST_F(OwnScene, DrawingHasInkOnPaper)
+{
+    const FrameImage image = drawnFrame(writeColladaMixes(dir.path().string(), 4.0f).path);
+    ASSERT_EQ(image.width, frameWidth);
+    const std::uint8_t* corner = image.pixel(0, 0);
+    // The paper where nothing is drawn is the look's: light and warm.
+    EXPECT_GT(corner[0], 230);
+    EXPECT_GE(corner[0], corner[2]);
+    int ink = 0;
+    int paper = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* pixel = image.pixel(x, y);
+            const int lightness = (pixel[0] + pixel[1] + pixel[2]) / 3;
+            ink += lightness < inkLevel ? 1 : 0;
+            paper += isPaper(image, x, y, corner) ? 1 : 0;
+        }
+    const int pixels = frameWidth * frameHeight;
+    // Contours and dark strokes: more than a stray pixel, far from all.
+    EXPECT_GT(ink, pixels / 200);
+    EXPECT_LT(ink, pixels / 3);
+    EXPECT_GT(paper, pixels / 3);
+}
+
+TEST_F(OwnScene, ModelWithoutTrianglesIsRefused)
+{
+    // Points and a line only: something to import, nothing to draw.
+    const std::string path = dir.write("strokes.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\nl 1 2\n");
+    std::string refusal;
+    load(path, refusal);
+    EXPECT_EQ(scene, nullptr);
+    EXPECT_EQ(refusal, noTrianglesReason);
+}
+
+TEST(OwnSceneFile, MissingOrUnreadableFilesAreRefusedByName)
+{
+    TempDir dir;
+    const std::string notes = dir.write("notes.xyz", "not a model\n");
+    const std::string model = dir.write("box.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    EXPECT_EQ(modelFileProblem((dir.path() / "absent.obj").string()), "no such file");
+    EXPECT_EQ(modelFileProblem(notes), "no reader for .xyz files");
+    EXPECT_EQ(modelFileProblem(dir.path().string()), "a folder, not a model file");
+    EXPECT_EQ(modelFileProblem(model), "");
+    // Assimp chooses its reader by the extension whatever its case.
+    const std::string shouting = dir.write("BOX.OBJ", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    EXPECT_EQ(modelFileProblem(shouting), "");
+    EXPECT_EQ(modelRefusal(notes, "no reader for .xyz files"), notes + ": no reader for .xyz files");
+}
+
+} // namespace
