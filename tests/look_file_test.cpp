@@ -10,7 +10,6 @@
 #include <fstream>
 #include <limits>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -47,38 +46,6 @@ LookFileContents parse(const std::string& text)
     return parseLookText(lines, "look.ini");
 }
 
-// A float constant of a shader source: `const float NAME = value;`.
-float shaderConstant(const std::string& shaderFile, const std::string& name)
-{
-    const std::filesystem::path source =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "assets" / "shaders" / shaderFile;
-    std::ifstream file(source);
-    EXPECT_TRUE(file.is_open()) << source;
-    std::stringstream text;
-    text << file.rdbuf();
-    std::smatch match;
-    const std::string all = text.str();
-    const std::regex pattern("const float " + name + " = ([0-9.]+);");
-    EXPECT_TRUE(std::regex_search(all, match, pattern)) << name << " in " << shaderFile;
-    return match.empty() ? std::numeric_limits<float>::quiet_NaN() : std::stof(match[1]);
-}
-
-std::vector<float> shaderVec3(const std::string& shaderFile, const std::string& name)
-{
-    const std::filesystem::path source =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "assets" / "shaders" / shaderFile;
-    std::ifstream file(source);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::smatch match;
-    const std::string all = text.str();
-    const std::regex pattern("const vec3 " + name + " = vec3\\(([0-9.]+), ([0-9.]+), ([0-9.]+)\\);");
-    EXPECT_TRUE(std::regex_search(all, match, pattern)) << name << " in " << shaderFile;
-    if (match.empty())
-        return {};
-    return {std::stof(match[1]), std::stof(match[2]), std::stof(match[3])};
-}
-
 } // namespace
 
 TEST(Look, TheTableCoversEveryValueWithItsDefaultInRange)
@@ -112,11 +79,12 @@ TEST(Look, TheTableCoversEveryValueWithItsDefaultInRange)
 TEST(Look, TheDefaultsAreTheShowsValues)
 {
     const Look look;
-    EXPECT_EQ(look.lineWidth, shaderConstant("contouring_fs.txt", "LINE_WIDTH"));
-    EXPECT_EQ(look.materialDarkening, shaderConstant("basicShader_fs.txt", "MATERIAL_DARKENING"));
-    for (const char* shader : {"basicShader_fs.txt", "2tex_combine_fs.txt"})
-        EXPECT_EQ(shaderVec3(shader, "PAPER"), (std::vector<float>{look.paperRed, look.paperGreen, look.paperBlue}))
-            << shader;
+    // The show's drawing: contours 2 pixels wide at 360 rows, a black
+    // material drawn at half the light's lightness (as the tone prediction
+    // of render/HatchingTones.h assumes), warm white paper.
+    EXPECT_EQ(look.lineWidth, 0.0056f);
+    EXPECT_EQ(look.materialDarkening, 0.5f);
+    EXPECT_EQ(look.materialDarkening, materialDarkening);
     EXPECT_EQ(look.hatchingBlend, 1.0f);
     EXPECT_EQ(look.contourBlend, 1.0f);
     EXPECT_EQ(look.strokeScale, 1.0f);

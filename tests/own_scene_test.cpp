@@ -14,6 +14,7 @@
 #include "capture/FrameReadback.h"
 #include "content/ModelFileCheck.h"
 #include "content/ModelReadAhead.h"
+#include "render/OwnModelLook.h"
 #include "render/OwnModelScene.h"
 #include "render/Scene.h"
 #include "support/ForeignScenes.h"
@@ -80,34 +81,54 @@ protected:
     }
 
     // The model's scene fitted into a frame; empty refusal when it loaded.
-    void load(const std::string& path, std::string& refusal)
+    void load(const std::string& path, std::string& refusal, const OwnModelView& view = {})
     {
         StdoutCapture importLines;
-        camera = std::make_unique<Camera>(fieldOfView, static_cast<float>(frameWidth) / frameHeight, 0.1f, 120.0f);
+        camera = std::make_unique<Camera>(fieldOfView, static_cast<float>(width) / height, 0.1f, 120.0f);
         ModelReadAhead read(path);
         read.driverReady();
-        scene = buildOwnModelScene(*camera, {frameWidth, frameHeight, frameSamples}, read, OwnModelView{}, refusal);
+        scene = buildOwnModelScene(*camera, {width, height, frameSamples}, read, view, refusal, &sphere);
     }
 
-    FrameImage drawnFrame(const std::string& path)
+    FrameImage drawnFrame(const std::string& path, const OwnModelView& view = {})
     {
         std::string refusal;
-        load(path, refusal);
+        load(path, refusal, view);
         EXPECT_EQ(refusal, "");
         if (!scene)
             return {};
+        return nextFrames();
+    }
+
+    // Two frames more of the loaded scene, the last read back.
+    FrameImage nextFrames()
+    {
         for (int frame = 0; frame < 2; ++frame) {
             camera->update(frameStep);
             scene->renderFrame(frameStep);
         }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return readBackBuffer(frameWidth, frameHeight);
+        return readBackBuffer(width, height);
     }
 
     TempDir dir;
+    int width = frameWidth;
+    int height = frameHeight;
     std::unique_ptr<Camera> camera;
     std::unique_ptr<Scene> scene;
+    ModelSphere sphere;
 };
+
+int darkPixels(const FrameImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* pixel = image.pixel(x, y);
+            dark += (pixel[0] + pixel[1] + pixel[2]) / 3 < inkLevel ? 1 : 0;
+        }
+    return dark;
+}
 
 struct FramingCase {
     const char* description;
@@ -191,6 +212,88 @@ TEST_F(OwnScene, DrawingHasInkOnPaper)
     EXPECT_GT(ink, pixels / 200);
     EXPECT_LT(ink, pixels / 3);
     EXPECT_GT(paper, pixels / 3);
+}
+
+// Contours alone on the lit model, so that ink is the lines'.
+OwnModelView contoursOnly()
+{
+    OwnModelView view;
+    view.look.hatchingBlend = 0.0f;
+    return view;
+}
+
+TEST_F(OwnScene, ALookChangedWhileRunningShowsInTheNextFrame)
+{
+    const std::string path = writeColladaMixes(dir.path().string(), 4.0f).path;
+    const OwnModelView view = contoursOnly();
+    // Tall enough for the show's lines to be 1 pixel wide and the widest 3.
+    width = height = 256;
+    const FrameImage before = drawnFrame(path, view);
+    ASSERT_EQ(before.width, width);
+    OwnModelLook look(*scene, sphere, view.look, (dir.path() / "mixes.look.ini").string());
+
+    Look wide = view.look;
+    wide.lineWidth = 0.02f;  // the widest a look takes, 3.6 times the show's
+    wide.paperRed = 0.7f;
+    look.setLook(wide);
+    camera->orbitSeconds = 0.0f;  // the same view as before
+    const FrameImage after = nextFrames();
+    ASSERT_EQ(after.width, width);
+    EXPECT_GT(darkPixels(after), darkPixels(before) * 2) << "wider contours";
+    // The paper's red, within rounding: 0.7 of 255.
+    EXPECT_NEAR(after.pixel(0, 0)[0], 179, 2);
+    EXPECT_EQ(after.pixel(0, 0)[1], before.pixel(0, 0)[1]);
+}
+
+TEST_F(OwnScene, FadingTheDrawingInAndOutNeedsNoProgramBuiltDuringAFrame)
+{
+    const std::string path = writeColladaMixes(dir.path().string(), 4.0f).path;
+    std::string refusal;
+    load(path, refusal);
+    ASSERT_NE(scene, nullptr);
+    OwnModelLook look(*scene, sphere, Look{}, (dir.path() / "mixes.look.ini").string());
+    StdoutCapture lines;
+    // Hatching out (through the lit-and-hatched state to the lit one), the
+    // contours out and both back in, a frame at each step.
+    const auto framesOfFade = [&] {
+        for (int step = 0; step < 4; ++step) {
+            look.advance(blendFadeSeconds / 3.0f);
+            scene->renderFrame(frameStep);
+        }
+    };
+    look.toggleHatching();
+    framesOfFade();
+    EXPECT_EQ(scene->hatchingBlend, 0.0f);
+    look.toggleContours();
+    framesOfFade();
+    EXPECT_EQ(scene->contourBlend, 0.0f);
+    look.toggleHatching();
+    look.toggleContours();
+    framesOfFade();
+    EXPECT_EQ(scene->hatchingBlend, 1.0f);
+    EXPECT_EQ(scene->contourBlend, 1.0f);
+    EXPECT_EQ(lines.text().find("built during a frame"), std::string::npos) << lines.text();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(BlendFade, FadesOutAndBackInToTheLooksValueAtASteadyRate)
+{
+    BlendFade fade{0.8f, 0.8f};
+    EXPECT_FALSE(fade.step(0.1f)) << "at rest";
+    fade.toggle(0.8f);
+    EXPECT_EQ(fade.target, 0.0f);
+    EXPECT_TRUE(fade.step(blendFadeSeconds / 2.0f));
+    EXPECT_NEAR(fade.value, 0.3f, 1e-6f);
+    // Turned back half way: in again from where it is, to the look's value.
+    fade.toggle(0.8f);
+    EXPECT_EQ(fade.target, 0.8f);
+    fade.step(blendFadeSeconds);
+    EXPECT_EQ(fade.value, 0.8f) << "stops at the target";
+    // A look with the blend at nothing still fades in, to full.
+    BlendFade off{0.0f, 0.0f};
+    off.toggle(0.0f);
+    EXPECT_EQ(off.target, 1.0f);
+    EXPECT_FALSE(BlendFade{}.step(-1.0f));
 }
 
 TEST_F(OwnScene, ModelWithoutTrianglesIsRefused)

@@ -289,6 +289,8 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
+        // The show's line width, from the "Drawing" block.
+        drawing.emplace();
         contour = build("base_vs.txt", "contouring_fs.txt");
         geometryProgram = compileFixtureProgram(geometryVertex, geometryFragment);
         scene.emplace(true);
@@ -369,6 +371,7 @@ protected:
         return most;
     }
 
+    std::optional<FrameUniforms> drawing;
     BuiltProgram contour;
     GLuint geometryProgram = 0;
     std::optional<MultisampledImage> scene;
@@ -473,6 +476,8 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
+        // The show's paper, from the "Drawing" block.
+        drawing.emplace();
         combine = build("base_vs.txt", "2tex_combine_fs.txt");
         litImage.emplace(false);
         hatchedImage.emplace(false);
@@ -560,6 +565,7 @@ void main() { colour = vec4(1.0); }
 
     const glm::vec4 litColour{0.8f, 0.2f, 0.1f, 1.0f};
     const glm::vec4 hatchedColour{0.1f, 0.3f, 0.9f, 1.0f};
+    std::optional<FrameUniforms> drawing;
     BuiltProgram combine;
     std::optional<MultisampledImage> litImage;
     std::optional<MultisampledImage> hatchedImage;

@@ -1,6 +1,6 @@
 // The shared uniform blocks as the driver lays them out against the C++
-// structs that fill them: every active member of "Camera" and "Lights" in
-// each program that declares them sits at the offset (and has the type) the
+// structs that fill them: every active member of "Camera", "Lights" and
+// "Drawing" in each program that declares them sits at the offset (and has the type) the
 // struct gives it, each block is as large as its struct and reads from the
 // binding point the frame writes to; what the structs hold is what the GLSL
 // reads. And each sampler of the scene and post programs reads the unit the
@@ -91,6 +91,16 @@ BlockTable lightsTable()
     return table;
 }
 
+BlockTable drawingTable()
+{
+    return {
+        {"paper", {offsetof(DrawingBlock, paper), GL_FLOAT_VEC3}},
+        {"lineWidth", {offsetof(DrawingBlock, lineWidth), GL_FLOAT}},
+        {"materialDarkening", {offsetof(DrawingBlock, materialDarkening), GL_FLOAT}},
+        {"strokeTexelsPerPixel", {offsetof(DrawingBlock, strokeTexelsPerPixel), GL_FLOAT}},
+    };
+}
+
 struct BlockExpectation {
     const char* name;
     GLuint binding;
@@ -98,10 +108,9 @@ struct BlockExpectation {
     BlockTable (*table)();
 };
 
-const BlockExpectation blocks[] = {
-    {"Camera", blockBinding::camera, sizeof(CameraBlock), cameraTable},
-    {"Lights", blockBinding::lights, sizeof(LightsBlock), lightsTable},
-};
+const BlockExpectation cameraBlock{"Camera", blockBinding::camera, sizeof(CameraBlock), cameraTable};
+const BlockExpectation lightsBlock{"Lights", blockBinding::lights, sizeof(LightsBlock), lightsTable};
+const BlockExpectation drawingBlock{"Drawing", blockBinding::drawing, sizeof(DrawingBlock), drawingTable};
 
 // One active block member as the driver describes it. An array of plain
 // values is one member, named after its first element, of several
@@ -161,22 +170,35 @@ void PrintTo(const ProgramFiles& files, std::ostream* out)
     *out << files.vertex << " + " << files.fragment;
 }
 
-// The programs that declare the shared blocks.
-const ProgramFiles blockPrograms[] = {
-    {"basicShader_vs.txt", "basicShader_fs.txt"},
-    {"vol_vs.txt", "vol_fs.txt"},
+// The programs that declare shared blocks, with the blocks each declares.
+struct BlockProgram {
+    const char* label;
+    ProgramFiles files;
+    std::vector<BlockExpectation> blocks;
 };
 
-class UniformBlockLayout : public GlTest, public ::testing::WithParamInterface<ProgramFiles> {};
+void PrintTo(const BlockProgram& program, std::ostream* out)
+{
+    PrintTo(program.files, out);
+}
+
+const BlockProgram blockPrograms[] = {
+    {"scene", {"basicShader_vs.txt", "basicShader_fs.txt"}, {cameraBlock, lightsBlock, drawingBlock}},
+    {"lightShafts", {"vol_vs.txt", "vol_fs.txt"}, {cameraBlock, lightsBlock}},
+    {"contours", {"base_vs.txt", "contouring_fs.txt"}, {drawingBlock}},
+    {"combine", {"base_vs.txt", "2tex_combine_fs.txt"}, {drawingBlock}},
+};
+
+class UniformBlockLayout : public GlTest, public ::testing::WithParamInterface<BlockProgram> {};
 
 TEST_P(UniformBlockLayout, DriverLayoutMatchesTheStructs)
 {
     StdoutCapture capture;
-    Shader shader(GetParam().vertex, GetParam().fragment);
+    Shader shader(GetParam().files.vertex, GetParam().files.fragment);
     ASSERT_EQ(capture.text(), "") << "the program builds";
     const GLuint program = shader.programId;
 
-    for (const BlockExpectation& expected : blocks) {
+    for (const BlockExpectation& expected : GetParam().blocks) {
         SCOPED_TRACE(expected.name);
         const GLuint block = glGetUniformBlockIndex(program, expected.name);
         ASSERT_NE(block, GL_INVALID_INDEX) << "the program declares the block";
@@ -214,8 +236,8 @@ TEST_P(UniformBlockLayout, DriverLayoutMatchesTheStructs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, UniformBlockLayout, ::testing::ValuesIn(blockPrograms),
-                         [](const ::testing::TestParamInfo<ProgramFiles>& info) {
-                             return std::string(info.index == 0 ? "scene" : "lightShafts");
+                         [](const ::testing::TestParamInfo<BlockProgram>& info) {
+                             return std::string(info.param.label);
                          });
 
 struct SamplerUnit {
@@ -319,6 +341,8 @@ void main()
     else if (probe == 10) v = lightViewMatrix[S][1];
     else if (probe == 11) v = vec4(viewPos, nearZ);
     else if (probe == 12) v = vec4(farZ, viewProjection[3][0], inverseView[3][1], inverseProjection[2][3]);
+    else if (probe == 13) v = vec4(paper, lineWidth);
+    else if (probe == 14) v = vec4(materialDarkening, strokeTexelsPerPixel, 0.0, 0.0);
     colour = v;
 }
 )";
@@ -369,13 +393,18 @@ TEST(UniformBlockContents, TheGlslReadsWhatTheStructsHold)
     camera.viewProjection = numberedMatrix(400.0f);
     camera.inverseView = numberedMatrix(500.0f);
     camera.inverseProjection = numberedMatrix(600.0f);
+    DrawingBlock drawing;
+    drawing.paper = {32.0f, 33.0f, 34.0f};
+    drawing.lineWidth = 35.0f;
+    drawing.materialDarkening = 36.0f;
+    drawing.strokeTexelsPerPixel = 37.0f;
 
     const glm::vec4 expected[] = {
         {1.0f, 2.0f, 3.0f, 0.875f},    {4.0f, 5.0f, 6.0f, 0.75f},     {7.0f, 8.0f, 9.0f, 1.0f},
         {10.0f, 11.0f, 12.0f, 13.0f},  {14.0f, 15.0f, 16.0f, 17.0f},  {18.0f, 19.0f, 20.0f, 1.0f},
         {21.0f, 22.0f, 23.0f, 24.0f},  {1.0f, 25.0f, 26.0f, 0.0f},    {112.0f, 113.0f, 114.0f, 115.0f},
         {208.0f, 209.0f, 210.0f, 211.0f}, {304.0f, 305.0f, 306.0f, 307.0f}, {27.0f, 28.0f, 29.0f, 30.0f},
-        {31.0f, 412.0f, 513.0f, 611.0f},
+        {31.0f, 412.0f, 513.0f, 611.0f}, {32.0f, 33.0f, 34.0f, 35.0f},    {36.0f, 37.0f, 0.0f, 0.0f},
     };
 
     // The target first: creating it binds its texture on the active unit.
@@ -384,9 +413,11 @@ TEST(UniformBlockContents, TheGlslReadsWhatTheStructsHold)
     FrameUniforms uniforms;
     ASSERT_TRUE(uniforms.lights.write(lights));
     ASSERT_TRUE(uniforms.camera.write(camera));
+    ASSERT_TRUE(uniforms.drawing.write(drawing));
 
     StdoutCapture capture;
-    std::string blocksText = Shader::readSources({"uniform_blocks.txt"})[0];
+    const std::vector<std::string> blockTexts = Shader::readSources({"uniform_blocks.txt", "drawing_block.txt"});
+    const std::string blocksText = blockTexts[0] + blockTexts[1];
     Shader probe = Shader::fromSources(probeVertex, "#version 440 core\n" + blocksText + probeFragmentBody);
     ASSERT_EQ(capture.text(), "") << "the probe builds";
     GLuint vertexArray = 0;

@@ -13,6 +13,7 @@
 #include "app/Globals.h"
 #include "app/DriverLimits.h"
 #include "app/HugePages.h"
+#include "app/LookPanel.h"
 #include "app/ShowTransport.h"
 #include "app/OrbitTransport.h"
 #include "app/StatsOverlay.h"
@@ -24,6 +25,8 @@
 #include "gl/GlLoader.h"
 #include "gl/PassProfiler.h"
 #include "content/ModelFileCheck.h"
+#include "render/LookFile.h"
+#include "render/OwnModelLook.h"
 #include "render/RenderTarget.h"
 #include "render/Scene.h"
 #include "render/SceneAssembly.h"
@@ -225,7 +228,7 @@ std::unique_ptr<Demo> loadOwnModel(ModelReadAhead& read, const std::string& path
 
     std::printf("Loading assets...\n");
     std::string reason;
-    activeScene = buildOwnModelScene(*demo->camera, windowFormat(), read, view, reason);
+    activeScene = buildOwnModelScene(*demo->camera, windowFormat(), read, view, reason, &demo->ownModelSphere);
     if (!activeScene) {
         refusal = modelRefusal(path, reason);
         activeCamera = nullptr;
@@ -371,12 +374,21 @@ int runDemo(const ViewerOptions& options)
         transport = std::make_unique<OrbitTransport>(*activeScene, *demo->camera);
     } else {
         startMusic(*demo);
-        // The transport's copy of the show's start shares the dust's buffers:
-        // it goes before the scene, while the context still exists.
+        // The transport keeps the show's start as values and refers to the
+        // scene and the music, so it is released before them (below).
         transport = std::make_unique<ShowTransport>(*activeScene, *demo->camera, demo->soundEngine.get());
     }
     auto stats = std::make_unique<StatsOverlay>(mainWindow);
     ViewerControls controls(*transport, stats.get());
+    // An own model's look, which its keys and panel change and save.
+    std::unique_ptr<OwnModelLook> look;
+    std::unique_ptr<LookPanel> lookPanel;
+    if (ownModel) {
+        look = std::make_unique<OwnModelLook>(*activeScene, demo->ownModelSphere, request.ownModel.look,
+                                              options.look.value_or(defaultLookPath(options.scene)));
+        lookPanel = std::make_unique<LookPanel>(mainWindow, *look);
+        controls.useOwnModelLook(look.get(), lookPanel.get());
+    }
     activeViewerControls = &controls;
     if (options.start)
         transport->seek(*options.start);
@@ -390,7 +402,14 @@ int runDemo(const ViewerOptions& options)
             std::cout << *rate << std::endl;
         lastFrame = now;
 
+        if (look)
+            look->advance(frameDeltaTime);
+        // Dragging a slider must not turn the free-flight camera.
+        if (lookPanel && lookPanel->holdsMouse())
+            demo->camera->primeMouse();
         runFrame(*demo, frameDeltaTime, transport->advance(frameDeltaTime));
+        if (lookPanel)
+            lookPanel->finishFrame();
         stats->finishFrame(frameDeltaTime, {transport->showTime(), transport->paused()});
 
         glfwSwapBuffers(mainWindow);
@@ -399,6 +418,8 @@ int runDemo(const ViewerOptions& options)
             lastFrame = secondsNow();
     }
     activeViewerControls = nullptr;
+    lookPanel.reset();
+    look.reset();
     stats.reset();
     transport.reset();
     closeDemo(std::move(demo));

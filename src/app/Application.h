@@ -24,6 +24,8 @@ constexpr float cameraFarPlane = 120.0f;
 struct Demo {
     std::unique_ptr<Camera> camera;
     std::unique_ptr<SoundEngine> soundEngine;
+    // An own model's bounding sphere, which its view and lights are fitted to.
+    ModelSphere ownModelSphere;
 };
 
 // How a program wants the demo started.

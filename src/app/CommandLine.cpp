@@ -22,7 +22,10 @@ const char* const description =
     "Plays the ombral show in a window. Settings given here override\n"
     "assets/config.ini for this run. Keys: P pause, Left/Right 5 s back/forward,\n"
     "Home restart, F5 reload shaders, F3 timing overlay, F2 free flight, F6/F7\n"
-    "brightness, F11 full screen, Space print the camera, Escape quit.";
+    "brightness, F11 full screen, Space print the camera, Escape quit. With\n"
+    "--scene: P pauses the turn, Home returns to the fitted view, H and C fade\n"
+    "the hatching and the contours out and back in, F4 shows the look panel\n"
+    "(its Save writes the look file).";
 
 double showLength()
 {

@@ -1,8 +1,10 @@
 #include "app/ViewerControls.h"
 
 #include "gl/Gl.h"
+#include "app/LookPanel.h"
 #include "app/Playback.h"
 #include "app/StatsOverlay.h"
+#include "render/OwnModelLook.h"
 #include "render/Scene.h"
 #include "shaders/ShaderReload.h"
 
@@ -27,6 +29,21 @@ bool ViewerControls::handleKeyPress(int key)
         return true;
     case GLFW_KEY_F5:
         reloadPending_ = true;
+        return true;
+    case GLFW_KEY_H:
+        if (look_ == nullptr)
+            return false;
+        look_->toggleHatching();
+        return true;
+    case GLFW_KEY_C:
+        if (look_ == nullptr)
+            return false;
+        look_->toggleContours();
+        return true;
+    case GLFW_KEY_F4:
+        if (panel_ == nullptr)
+            return false;
+        panel_->toggle();
         return true;
     case GLFW_KEY_HOME:
         restartPending_ = true;

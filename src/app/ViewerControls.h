@@ -1,11 +1,14 @@
 #pragma once
 // The viewer's keys for watching and for look development: P pause, Left and
 // Right jump 5 s, Home restart, F5 rebuild the shaders from their files, F3
-// show or hide the stats overlay. The clock is the show's or, for an own
+// show or hide the stats overlay; for an own model H and C fade the hatching
+// and the contours out and in, F4 shows or hides the look panel. The clock is the show's or, for an own
 // model, its orbit's (app/Playback.h).
 // The key callback only records a jump or a rebuild; the frame loop runs it
 // between frames, so the time it takes is not counted as show time.
 
+class LookPanel;
+class OwnModelLook;
 class Playback;
 class StatsOverlay;
 
@@ -20,6 +23,13 @@ public:
     {
     }
 
+    // An own model's look and its panel; either may be null.
+    void useOwnModelLook(OwnModelLook* look, LookPanel* panel)
+    {
+        look_ = look;
+        panel_ = panel;
+    }
+
     // A key press from the key callback; false when the key is not one of
     // these controls.
     bool handleKeyPress(int key);
@@ -32,6 +42,8 @@ public:
 private:
     Playback& transport_;
     StatsOverlay* stats_;
+    OwnModelLook* look_ = nullptr;
+    LookPanel* panel_ = nullptr;
     double pendingJump_ = 0.0;
     bool restartPending_ = false;
     bool reloadPending_ = false;

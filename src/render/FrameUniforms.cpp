@@ -17,10 +17,31 @@ CameraBlock cameraBlockOf(const Camera& camera)
     return block;
 }
 
+DrawingBlock drawingBlockOf(const Look& look)
+{
+    // The show's strokes: 3 to 6 pattern texels on a screen pixel; a larger
+    // stroke scale puts fewer on it.
+    constexpr float showTexelsPerPixel = 3.0f;
+    DrawingBlock block;
+    block.paper = paperTint(look);
+    block.lineWidth = look.lineWidth;
+    block.materialDarkening = look.materialDarkening;
+    block.strokeTexelsPerPixel = showTexelsPerPixel / look.strokeScale;
+    return block;
+}
+
 FrameUniforms::FrameUniforms()
     : camera(blockBinding::camera, sizeof(CameraBlock), "Camera block"),
-      lights(blockBinding::lights, sizeof(LightsBlock), "Lights block")
+      lights(blockBinding::lights, sizeof(LightsBlock), "Lights block"),
+      drawing(blockBinding::drawing, sizeof(DrawingBlock), "Drawing block")
 {
+    drawing.write(drawingBlockOf(Look{}));
+}
+
+void FrameUniforms::update(const Camera& viewer, const LightManager& manager, const DrawingBlock& look)
+{
+    update(viewer, manager);
+    drawing.write(look);
 }
 
 void FrameUniforms::update(const Camera& viewer, const LightManager& manager)

@@ -19,15 +19,14 @@ namespace lookDefaults {
 // both at 1 (the last blend tweens of render/ShowScript.cpp).
 constexpr float hatchingBlend = 1.0f;
 constexpr float contourBlend = 1.0f;
-// LINE_WIDTH of assets/shaders/contouring_fs.txt.
+// The show's look, which the programs read from the "Drawing" block
+// (render/FrameUniforms.h): contours 2 pixels wide at 360 rows.
 constexpr float lineWidth = 0.0056f;
-// MATERIAL_DARKENING of assets/shaders/basicShader_fs.txt, the same value
-// as HatchingTones.h's.
+// The same value as HatchingTones.h's, which predicts the drawing's tone.
 constexpr float materialDarkening = ::materialDarkening;
-// The show's stroke size: TEXELS_PER_PIXEL (3) of basicShader_fs.txt, which
-// the scale divides.
+// The show's stroke size, which the scale multiplies.
 constexpr float strokeScale = 1.0f;
-// PAPER of basicShader_fs.txt and assets/shaders/2tex_combine_fs.txt.
+// Warm white paper, under the drawing and the contours' wash.
 constexpr float paperRed = 0.96f;
 constexpr float paperGreen = 0.945f;
 constexpr float paperBlue = 0.9f;

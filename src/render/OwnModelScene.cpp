@@ -11,6 +11,7 @@
 #include "content/ModelReadAhead.h"
 #include "lights/LightRig.h"
 #include "render/LookFile.h"
+#include "render/OwnModelLook.h"
 #include "render/SceneOutputs.h"
 #include "render/ShowReplay.h"
 #include "scene/SceneObjectGeometry.h"
@@ -89,8 +90,22 @@ bool hasTriangles(const Model& model)
     return false;
 }
 
+std::vector<ScenePassState> ownModelPassStates(const Scene& scene)
+{
+    // Every hatching mode and the contours on and off: what the look panel
+    // and the fades can reach.
+    constexpr float hatchingBlends[] = {0.0f, 0.5f, 1.0f};
+    constexpr float contourBlends[] = {0.0f, 1.0f};
+    const LitLights lit = litLightsOf(*scene.lightManager);
+    std::vector<ScenePassState> states;
+    for (float hatching : hatchingBlends)
+        for (float contours : contourBlends)
+            states.push_back({lit, hatchingModeFor(hatching), sceneOutputsShown(hatching, contours)});
+    return states;
+}
+
 std::unique_ptr<Scene> buildOwnModelScene(Camera& camera, const FrameFormat& window, ModelReadAhead& read,
-                                          const OwnModelView& view, std::string& refusal)
+                                          const OwnModelView& view, std::string& refusal, ModelSphere* fitted)
 {
     auto model = std::make_shared<Model>(read.take());
     if (!hasTriangles(*model)) {
@@ -98,6 +113,8 @@ std::unique_ptr<Scene> buildOwnModelScene(Camera& camera, const FrameFormat& win
         return nullptr;
     }
     const ModelSphere sphere = modelSphereOf(*model);
+    if (fitted != nullptr)
+        *fitted = sphere;
     camera.followOrbit(fitOrbit(sphere, camera.fieldOfView, camera.aspect, view.orbit));
 
     auto scene = std::make_unique<Scene>(&camera, window);
@@ -105,19 +122,16 @@ std::unique_ptr<Scene> buildOwnModelScene(Camera& camera, const FrameFormat& win
     scene->timeline = Timeline();
     scene->tweens = TweenList();
     addRig(*scene->lightManager, sphere, view.look);
-    scene->hatchingBlend = view.look.hatchingBlend;
-    scene->contourBlend = view.look.contourBlend;
     // A drawing sits on its paper, not on the show's night.
-    const glm::vec3 paper = paperTint(view.look);
-    scene->background = {paper.r, paper.g, paper.b, 1.0f};
+    applyLook(*scene, sphere, view.look);
     scene->blendOverrides = view.blendOverrides;
     scene->objects["own_model"] = std::make_shared<SceneObjectGeometry>(model, glm::mat4(1.0f));
 
-    // The one state this scene draws in, built and run now so the first
-    // frame waits for no compile.
-    const ScenePassState state{litLightsOf(*scene->lightManager), hatchingModeFor(scene->shownHatchingBlend()),
-                               sceneOutputsShown(scene->shownHatchingBlend(), scene->shownContourBlend())};
-    scene->scenePass.program->buildVariantsFor(state.lit, state.hatchingMode != litOnlyHatching);
-    scene->warmPrograms({state});
+    // The states this scene can draw in, built and run now so that no frame
+    // waits for a compile.
+    const std::vector<ScenePassState> states = ownModelPassStates(*scene);
+    for (const ScenePassState& state : states)
+        scene->scenePass.program->buildVariantsFor(state.lit, state.hatchingMode != litOnlyHatching);
+    scene->warmPrograms(states);
     return scene;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "camera/FittedView.h"
 #include "render/Look.h"
@@ -16,6 +17,7 @@
 class Camera;
 class Model;
 class ModelReadAhead;
+struct ScenePassState;
 
 // How the own model is shown.
 struct OwnModelView {
@@ -42,7 +44,13 @@ Look readOwnModelLook(const std::string& modelPath, const std::optional<std::str
                       std::ostream& out = std::cout);
 
 // Takes the model from its read (after its driverReady()), builds the scene
-// around it and fits the camera to it. Null, with the reason in `refusal`,
-// when the model has nothing to draw.
+// around it and fits the camera to it; the sphere it was fitted to goes to
+// `fitted` when given. Null, with the reason in `refusal`, when the model
+// has nothing to draw.
 std::unique_ptr<Scene> buildOwnModelScene(Camera& camera, const FrameFormat& window, ModelReadAhead& read,
-                                          const OwnModelView& view, std::string& refusal);
+                                          const OwnModelView& view, std::string& refusal,
+                                          ModelSphere* fitted = nullptr);
+
+// The states an own model's scene pass can be drawn in: its lights with
+// every hatching mode, contours on and off.
+std::vector<ScenePassState> ownModelPassStates(const Scene& scene);

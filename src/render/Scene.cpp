@@ -209,7 +209,7 @@ void Scene::warmPrograms(const std::vector<ScenePassState>& states)
     const FrustumPlanes everything = planesAroundEverything();
     MainShader& program = *scenePass.program;
     program.prepareFrame(*lightManager);
-    frameUniforms.update(*camera, *lightManager);
+    frameUniforms.update(*camera, *lightManager, drawing);
     program.warmingUp = true;
     for (const ScenePassState& state : states) {
         program.setLitLights(state.lit);
@@ -288,7 +288,7 @@ void Scene::renderShadowPass()
 void Scene::prepareFrameUniforms()
 {
     scenePass.program->prepareFrame(*lightManager);
-    frameUniforms.update(*camera, *lightManager);
+    frameUniforms.update(*camera, *lightManager, drawing);
 }
 
 void Scene::updateDust(float frameTime)

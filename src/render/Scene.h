@@ -125,6 +125,10 @@ public:
         BrightnessOverlay overlay;  // its own program and quad, into the window
     } brightnessPass;
 
+    // The paper, lines and strokes of the drawing: the show's, or an own
+    // model's look.
+    DrawingBlock drawing = drawingBlockOf(Look{});
+
     // The colour where nothing is drawn (the scene pass's clear).
     std::array<float, 4> background = showBackground;
 

@@ -1,7 +1,8 @@
 #pragma once
 // The uniform blocks every program that needs them shares: the camera of
-// the frame and the scene's lights. Each struct is the std140 layout of the
-// block of the same name in "assets/shaders/uniform_blocks.txt", member for
+// the frame and the scene's lights ("assets/shaders/uniform_blocks.txt"), and
+// the drawing's look ("assets/shaders/drawing_block.txt"). Each struct is the
+// std140 layout of the block of the same name in those files, member for
 // member and under the same names; the offsets are checked here and, against
 // the driver's own layout, by the tests. Binding points and texture units are
 // fixed for the whole run and written into the GLSL too.
@@ -15,7 +16,7 @@
 
 // Binding points of the blocks ("layout (std140, binding = N)").
 namespace blockBinding {
-enum : unsigned { camera = 0, lights = 1 };
+enum : unsigned { camera = 0, lights = 1, drawing = 2 };
 }
 
 // Texture units of the scene program ("layout (binding = N)"): the shadow
@@ -127,3 +128,19 @@ static_assert(offsetof(LightsBlock, lightViewMatrix) == 208 * spotLightCount + 4
 static_assert(offsetof(LightsBlock, far_plane) == 272 * spotLightCount + 48 * pointLightCount,
               "std140 layout of Lights");
 static_assert(sizeof(LightsBlock) % 16 == 0, "std140 size of Lights");
+
+// "Drawing": the paper, lines and strokes the drawing is made with.
+struct DrawingBlock {
+    glm::vec3 paper{0.0f};  // display-ready
+    float lineWidth = 0.0f;  // contour width, share of the frame's height
+    // Share of the light's lightness a black material loses in the drawing.
+    float materialDarkening = 0.0f;
+    // Hatch pattern texels on one screen pixel at the finer scale.
+    float strokeTexelsPerPixel = 0.0f;
+    float padding[2] = {};
+};
+static_assert(offsetof(DrawingBlock, paper) == 0, "std140 layout of Drawing");
+static_assert(offsetof(DrawingBlock, lineWidth) == 12, "std140 layout of Drawing");
+static_assert(offsetof(DrawingBlock, materialDarkening) == 16, "std140 layout of Drawing");
+static_assert(offsetof(DrawingBlock, strokeTexelsPerPixel) == 20, "std140 layout of Drawing");
+static_assert(sizeof(DrawingBlock) == 32, "std140 size of Drawing");
