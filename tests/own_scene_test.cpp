@@ -306,6 +306,38 @@ TEST_F(OwnScene, ModelWithoutTrianglesIsRefused)
     EXPECT_EQ(refusal, noTrianglesReason);
 }
 
+TEST_F(OwnScene, AModelTheImporterRejectsIsRefusedWithTheImportersReason)
+{
+    // A known extension over bytes no reader understands.
+    const std::string path = dir.write("garbled.glb", std::string(4096, 'x'));
+    std::string refusal;
+    load(path, refusal);
+    EXPECT_EQ(scene, nullptr);
+    EXPECT_NE(refusal, noTrianglesReason);
+    EXPECT_NE(refusal.find("reader"), std::string::npos) << refusal;
+}
+
+TEST(OwnSceneFile, AFailedImportIsExplainedByItsLastErrorLine)
+{
+    const std::string path = "/models/ship.dae";
+    struct Case {
+        const char* log;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"ERROR::ASSIMP:: the importer crashed (signal 11) on /models/ship.dae\n", "the importer crashed (signal 11)"},
+        {"ERROR::ASSIMP:: the importer went silent for 60 s on /models/ship.dae\n",
+         "the importer went silent for 60 s"},
+        {"Loading.\nERROR::ASSIMP:: No suitable reader found for the file format of file \"/models/ship.dae\".\n",
+         "No suitable reader found for the file format of file \"/models/ship.dae\"."},
+        {"ERROR::ASSIMP:: first\nERROR::ASSIMP:: second on /other.dae\n", "second on /other.dae"},
+        {"", "the import failed"},
+        {"ERROR::ASSIMP:: \n", "the import failed"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(importFailureReason(c.log, path), c.reason) << c.log;
+}
+
 TEST(OwnSceneFile, MissingOrUnreadableFilesAreRefusedByName)
 {
     TempDir dir;

@@ -1,6 +1,7 @@
 #include "content/ModelFileCheck.h"
 
 #include <filesystem>
+#include <sstream>
 
 #include <assimp/Importer.hpp>
 
@@ -26,4 +27,20 @@ std::string modelFileProblem(const std::string& path)
 std::string modelRefusal(const std::string& path, const std::string& reason)
 {
     return path + ": " + reason;
+}
+
+std::string importFailureReason(const std::string& importLog, const std::string& path)
+{
+    const std::string prefix = "ERROR::ASSIMP:: ";
+    std::istringstream lines(importLog);
+    std::string line;
+    std::string reason;
+    while (std::getline(lines, line))
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            reason = line.substr(prefix.size());
+    const std::string namingTheFile = " on " + path;
+    if (reason.size() > namingTheFile.size()
+        && reason.compare(reason.size() - namingTheFile.size(), namingTheFile.size(), namingTheFile) == 0)
+        reason.resize(reason.size() - namingTheFile.size());
+    return reason.empty() ? "the import failed" : reason;
 }

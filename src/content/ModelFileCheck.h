@@ -14,3 +14,8 @@ std::string modelRefusal(const std::string& path, const std::string& reason);
 
 // The reason given when an imported model has no triangle to draw.
 extern const char* const noTrianglesReason;  // "no triangles"
+
+// Why an import failed, from its log (the last "ERROR::ASSIMP:: " line,
+// without a closing " on PATH"): "the importer crashed (signal 11)", or the
+// reader's own words. "the import failed" when the log gives no reason.
+std::string importFailureReason(const std::string& importLog, const std::string& path);

@@ -22,7 +22,7 @@ ModelData failedRead(const std::string& path, const std::string& reason)
 } // namespace
 
 ModelReadAhead::ModelReadAhead(const std::string& path, ModelReader reader, std::size_t imageBudget)
-    : directory(modelDirectory(path)), importChild(path), images(imageBudget)
+    : path_(path), directory(modelDirectory(path)), importChild(path), images(imageBudget)
 {
     std::shared_future<int> layerLimit = driver.get_future().share();
     work = std::async(std::launch::async, [this, path, reader = std::move(reader), layerLimit] {

@@ -51,10 +51,14 @@ public:
     // after driverReady().
     ModelData take();
 
+    // The model file being read.
+    const std::string& path() const { return path_; }
+
 private:
     ModelData read(const std::string& path, const ModelReader& reader, const std::shared_future<int>& layerLimit);
     void tellDriver(int layerLimit);
 
+    std::string path_;
     std::string directory;
     ImportChild importChild;
     ImageQueue images;

@@ -107,7 +107,14 @@ std::vector<ScenePassState> ownModelPassStates(const Scene& scene)
 std::unique_ptr<Scene> buildOwnModelScene(Camera& camera, const FrameFormat& window, ModelReadAhead& read,
                                           const OwnModelView& view, std::string& refusal, ModelSphere* fitted)
 {
-    auto model = std::make_shared<Model>(read.take());
+    ModelData data = read.take();
+    if (!data.imported) {
+        // The import's own line is printed with the model's messages.
+        std::cout << data.messages << std::flush;
+        refusal = importFailureReason(data.messages, read.path());
+        return nullptr;
+    }
+    auto model = std::make_shared<Model>(std::move(data));
     if (!hasTriangles(*model)) {
         refusal = noTrianglesReason;
         return nullptr;

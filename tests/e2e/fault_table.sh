@@ -92,11 +92,13 @@ small_config="fullscreen=false\nwidth=$window_width\nheight=$window_height\nMSAA
 #   picture: "scene" (a picture of many colours, 64x36), "any" (the fault
 #          leaves no image to check), "none" (the program does not start).
 #   exit: expected exit code (255 is -1).
+#   arguments: the program's command line (words split on spaces).
+# A designed line may come on standard output or standard error.
 #   screen: the row's X screen, WIDTHxHEIGHT (default 1920x1080).
-names=(); faults=(); lines=(); allowed=(); pictures=(); exits=(); envs=(); screens=()
-row() {  # NAME FAULT LINES ALLOWED PICTURE EXIT [ENV] [SCREEN]
+names=(); faults=(); lines=(); allowed=(); pictures=(); exits=(); envs=(); screens=(); arguments=()
+row() {  # NAME FAULT LINES ALLOWED PICTURE EXIT [ENV] [SCREEN] [ARGUMENTS]
   names+=("$1"); faults+=("$2"); lines+=("$3"); allowed+=("$4"); pictures+=("$5"); exits+=("$6"); envs+=("${7:-}")
-  screens+=("${8:-1920x1080}")
+  screens+=("${8:-1920x1080}"); arguments+=("${9:-}")
 }
 
 row "intact data" ":" "" "" scene 0
@@ -234,6 +236,28 @@ row "configuration bad numbers" \
 row "configuration CRLF endings" "sets_config 'fullscreen=false\r\nwidth=$window_width\r\nheight=$window_height\r\nMSAA=4\r\n'" \
   "" "" scene 0
 
+# A person's own model (--scene) that cannot be drawn: one line on standard
+# error naming the file and the reason, and exit code 2 (before any window
+# where that can be known). A missing texture costs the texture only (and,
+# as for the show's materials, its tonal art map is looked for beside it).
+loading='OpenGL [0-9.]+ .+|Loading assets\.\.\.'
+own=models/own
+row "own model missing" ":" "ombral: $own/absent\.obj: no such file" "" none 2 "" "" "--scene $own/absent.obj"
+row "own model in a format no reader takes" "mkdir -p $own && writes $own/notes.xyz 'solid nothing\n'" \
+  "ombral: $own/notes\.xyz: no reader for \.xyz files" "" none 2 "" "" "--scene $own/notes.xyz"
+row "own model without triangles" "mkdir -p $own && writes $own/strokes.obj 'v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2\n'" \
+  "ombral: $own/strokes\.obj: no triangles" "$loading" none 2 "" "" "--scene $own/strokes.obj"
+row "own model not what its extension says" "mkdir -p $own && garbles $own/ship.glb" \
+  "ombral: $own/ship\.glb: .+" "$loading|ERROR::ASSIMP:: .+" none 2 "" "" "--scene $own/ship.glb"
+row "own model crashing the reader" "mkdir -p $own && cp -P $scene $own/room.dae && empties_first_array $own/room.dae" \
+  "ombral: $own/room\.dae: the importer crashed \(signal [0-9]+\)" "$loading|ERROR::ASSIMP:: .+" none 2 "" "" \
+  "--scene $own/room.dae"
+row "own model texture missing" \
+  "mkdir -p $own && writes $own/tile.mtl 'newmtl tile\nKd 0.8 0.7 0.6\nmap_Kd absent.png\n' && writes $own/tile.obj 'mtllib tile.mtl\nusemtl tile\nv -1 0 -1\nv 1 0 -1\nv 1 0 1\nv -1 0 1\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvt 0.5 0.5\nf 1/1 2/2 5/5\nf 2/2 3/3 5/5\nf 3/3 4/4 5/5\nf 4/4 1/1 5/5\nf 1/1 4/4 3/3 2/2\n'" \
+  "Texture failed to load: .*absent\.png" \
+  "absent\.png|Coudn't read config file for tonal Art map .*|levels or tones number missing in config file" \
+  scene 0 "" "" "--scene $own/tile.obj"
+
 # Start-up failures end the program with -1.
 row "no 4.4 core context" ":" "" "" none 255 "MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLSL_VERSION_OVERRIDE=330"
 row "no display" ":" "failed to initialize GLFW\." "" none 255 "DISPLAY="
@@ -272,7 +296,8 @@ run_row() {
   # One rendering thread per program: rows run side by side. The output
   # file exists before the program starts, so the first poll can read it.
   : >"$out"
-  (cd "$dir" && exec env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1 ${envs[$i]} "$program") >"$out" 2>"$err" &
+  # shellcheck disable=SC2086 # the arguments are words
+  (cd "$dir" && exec env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1 ${envs[$i]} "$program" ${arguments[$i]}) >"$out" 2>"$err" &
   local pid=$! waited=0 status picture_note=""
   if [[ "${pictures[$i]}" != none ]]; then
     # Polled once a second (the program prints its frame rate as often):
@@ -323,7 +348,7 @@ run_row() {
   local expected
   while IFS= read -r expected; do
     [[ -z "$expected" ]] && continue
-    grep -qxE -- "$expected" "$out" || problems+=("no line matching '$expected'")
+    cat "$out" "$err" | grep -qxE -- "$expected" || problems+=("no line matching '$expected'")
   done <<<"${lines[$i]}"
   # Lines the intact run does not print must be designed or allowed ones.
   if ((i > 0)); then
@@ -338,7 +363,7 @@ run_row() {
   local frames; frames="$(frame_count "$out")"
   case "${pictures[$i]}" in
     none)
-      [[ "${exits[$i]}" == 255 && -n "${lines[$i]}" ]] || [[ ! -s "$out" ]] || problems+=("printed: $(head -c 200 "$out")")
+      [[ "${exits[$i]}" != 0 && -n "${lines[$i]}" ]] || [[ ! -s "$out" ]] || problems+=("printed: $(head -c 200 "$out")")
       ;;
     *)
       ((frames >= frames_wanted)) || problems+=("only about $frames frames drawn")

@@ -43,6 +43,17 @@ frames="$(ffprobe -v error -count_frames -select_streams v:0 -show_entries strea
 [[ "$frames" -eq 60 ]] || fail "$frames video frames for one 2 s turn at 30 fps, expected 60"
 audio="$(ffprobe -v error -select_streams a -show_entries stream=index -of csv=p=0 "$work/spin.mp4")"
 [[ -z "$audio" ]] || fail "the orbit video has an audio stream"
+duration="$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$work/spin.mp4")"
+awk -v d="$duration" 'BEGIN { exit !(d > 1.95 && d < 2.05) }' || fail "the video lasts $duration s, not 2"
+# One whole turn: the last frame (6 degrees before the first again) is
+# nearer the first than the frame half a turn away is.
+ffmpeg -v error -i "$work/spin.mp4" -vf "select='eq(n\,0)+eq(n\,30)+eq(n\,59)'" -vsync 0 "$work/turn%d.png" ||
+  fail "cannot take frames out of the video"
+rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -E 's/.*\((.*)\)/\1/'; }
+to_last="$(rmse "$work/turn1.png" "$work/turn3.png")"
+to_half="$(rmse "$work/turn1.png" "$work/turn2.png")"
+awk -v last="$to_last" -v half="$to_half" 'BEGIN { exit !(last < 0.85 * half) }' ||
+  fail "first and last frames differ by $to_last, first and middle by $to_half: not one turn"
 
 # Stills a quarter turn apart differ: the camera turns.
 "$capture" --scene "$work/tiny.obj" --orbit 2 --size 160x90 --at 0.5,1 --no-progress -o "$work/stills" \
