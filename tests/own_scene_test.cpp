@@ -190,6 +190,41 @@ TEST_F(OwnScene, TinyAndHugeVersionsOfAModelAreFramedAlike)
     EXPECT_GE(tinyBox.height(), frameHeight / 4);
 }
 
+// Mean difference of two frames of one size, 0 to 255.
+double meanDifference(const FrameImage& a, const FrameImage& b)
+{
+    double sum = 0.0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+                sum += std::abs(a.pixel(x, y)[channel] - b.pixel(x, y)[channel]);
+    return sum / (3.0 * a.width * a.height);
+}
+
+TEST_F(OwnScene, TinyAndHugeVersionsOfAModelAreLitAlike)
+{
+    // Lit only: the light, its shadows and the fills, without strokes.
+    OwnModelView lit;
+    lit.look.hatchingBlend = 0.0f;
+    lit.look.contourBlend = 0.0f;
+    const auto litFrame = [&](const char* name, float extent) {
+        TearDown();
+        return drawnFrame(writeColladaMixes((dir.path() / name).string(), extent).path, lit);
+    };
+    const FrameImage middle = litFrame("middle", 4.0f);
+    const FrameImage tiny = litFrame("tiny", 0.004f);
+    const FrameImage huge = litFrame("huge", 40000.0f);
+    ASSERT_EQ(middle.width, frameWidth);
+    ASSERT_EQ(tiny.width, frameWidth);
+    ASSERT_EQ(huge.width, frameWidth);
+    // The shadow maps span the model at every size: no acne on the tiny one,
+    // shadows and fill light on the huge one; what differs is rounding at
+    // the edges (about 0.2 and 0.05 here). Maps over the hall's fixed depth
+    // range differ by 0.9 and 0.7, over paper that is mostly the same.
+    EXPECT_LT(meanDifference(tiny, middle), 0.4);
+    EXPECT_LT(meanDifference(huge, middle), 0.4);
+}
+
 TEST_F(OwnScene, DrawingHasInkOnPaper)
 {
     const FrameImage image = drawnFrame(writeColladaMixes(dir.path().string(), 4.0f).path);

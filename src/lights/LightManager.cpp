@@ -1,5 +1,6 @@
 #include "lights/LightManager.h"
 
+#include <algorithm>
 #include <glm/mat4x4.hpp>
 
 #include "gl/PassProfiler.h"
@@ -54,10 +55,18 @@ void LightManager::invalidateUniforms()
         consumerUpdateFlags[i] = true;
 }
 
+float LightManager::pointShadowFar() const
+{
+    float farthest = 0.0f;
+    for (const PointLight& light : pointLights)
+        farthest = std::max(farthest, light.parameters.shadowFar);
+    return farthest > 0.0f ? farthest : pointShadowFarPlane;
+}
+
 void LightManager::renderShadowMaps(const SceneObjectMap& objects)
 {
     omniDepthShader.use();
-    omniDepthShader.setFloat("far_plane", pointShadowFarPlane);
+    omniDepthShader.setFloat("far_plane", pointShadowFar());
     for (PointLight& light : pointLights) {
         if (!light.shadowDirty)
             continue;

@@ -40,6 +40,11 @@ public:
     // first) with the given objects as casters, then clears their marks.
     void renderShadowMaps(const SceneObjectMap& objects);
 
+    // The far plane of every point light's distance map (their shaders
+    // share one "far_plane"): the largest any of them asks for, else the
+    // kind's own.
+    float pointShadowFar() const;
+
     int lightCount = 0; // both kinds; their depth maps use units 0 ... lightCount - 1
     std::vector<SpotLight> spotLights;
     std::vector<PointLight> pointLights;

@@ -28,6 +28,13 @@ struct LightParameters {
     float quadratic = 0.0f;
     // Depth bias of the shadow comparison.
     float bias = 0.0f;
+    // Depth range of the shadow map, world units from the light; 0 takes the
+    // kind's own (spot lights 0.01 to 100, point lights 1 to 100: the
+    // show's hall). A light fitted to a model of any size sets its own, so
+    // that the map's precision follows the model. The point lights of one
+    // scene share the largest far plane of theirs.
+    float shadowNear = 0.0f;
+    float shadowFar = 0.0f;
     // Volume settings of a spot light's light shaft.
     bool hasVolume = false;
     float tau = 0.01f;

@@ -38,6 +38,20 @@ const glm::vec3 lanternTint{1.0f, 0.9f, 0.9f};
 constexpr double showSpotThrow = 22.16;
 constexpr double showLanternThrow = 12.4;
 
+// Shadow maps span the model and no more, so their precision follows its
+// size. The key's depth range runs this far either side of the centre, in
+// radii (the sphere and a margin).
+constexpr double keyShadowReach = 1.5;
+// The key's depth bias, a share of the radius: a few texels of a map that
+// spans the cone at the key's distance, seen at a slant.
+constexpr double keyBiasRadii = 0.006;
+// A fill's distance map keeps the show's lanterns' proportions: near
+// plane, far plane and bias as the lanterns' (1, 100 and 0.2 units) to
+// their throw.
+constexpr double showPointNear = 1.0;
+constexpr double showPointFar = 100.0;
+constexpr double showPointBias = 0.2;
+
 float finiteOr(float value, float fallback)
 {
     return std::isfinite(value) ? value : fallback;
@@ -68,7 +82,12 @@ LightParameters fillLight(const glm::dvec3& centre, double radius, double azimut
     const glm::dvec3 position = centre + fillDistance * radius * directionAt(azimuthDegrees, fillElevationDegrees);
     LightParameters fill(glm::vec3(position), lanternTint * energy);
     applyPointLightDefaults(fill, BiasDefault::Keep);
-    scaleAttenuation(fill, showLanternThrow, fillDistance * radius);
+    const double throwHere = fillDistance * radius;
+    scaleAttenuation(fill, showLanternThrow, throwHere);
+    const double scale = throwHere / showLanternThrow;
+    fill.shadowNear = static_cast<float>(showPointNear * scale);
+    fill.shadowFar = static_cast<float>(showPointFar * scale);
+    fill.bias = static_cast<float>(showPointBias * scale);
     return fill;
 }
 
@@ -92,6 +111,16 @@ LightRig lightRigFor(const ModelSphere& sphere, const LightRigSettings& given)
     key.outerCutOff = static_cast<float>(coverDegrees + softEdgeDegrees);
     applySpotLightDefaults(key, BiasDefault::Keep);
     scaleAttenuation(key, showSpotThrow, keyDistance * radius);
+    const double nearPlane = (keyDistance - keyShadowReach) * radius;
+    const double farPlane = (keyDistance + keyShadowReach) * radius;
+    key.shadowNear = static_cast<float>(nearPlane);
+    key.shadowFar = static_cast<float>(farPlane);
+    // The map stores window depth, whose slope at the centre's distance d is
+    // far * near / ((far - near) d^2): the bias in those units, the same at
+    // any size.
+    const double centreDistance = keyDistance * radius;
+    const double depthPerUnit = farPlane * nearPlane / ((farPlane - nearPlane) * centreDistance * centreDistance);
+    key.bias = static_cast<float>(keyBiasRadii * radius * depthPerUnit);
 
     rig.fills[0] = fillLight(centre, radius, settings.keyAzimuthDegrees + fillTurnDegrees, settings.fillEnergy);
     rig.fills[1] = fillLight(centre, radius, settings.keyAzimuthDegrees - fillTurnDegrees, settings.fillEnergy);

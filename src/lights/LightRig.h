@@ -39,6 +39,7 @@ struct LightRig {
 
 // The rig around a sphere (framableSphere() stands in for one that cannot
 // be framed). Non-finite settings take the defaults; elevation is kept
-// within +-steepestKeyElevation, energies at 0 or more. Shadow biases stay
-// 0, the kinds' defaults.
+// within +-steepestKeyElevation, energies at 0 or more. Each light's shadow
+// map spans the model (its depth range and bias in proportion to the
+// radius), so shadows look alike at any size.
 LightRig lightRigFor(const ModelSphere& sphere, const LightRigSettings& settings = {});

@@ -65,6 +65,6 @@ LightsBlock lightsBlockOf(const LightManager& manager)
     const std::size_t points = std::min<std::size_t>(manager.pointLights.size(), pointLightCount);
     for (std::size_t j = 0; j < points; ++j)
         block.pointLights[j] = pointLightOf(manager.pointLights[j]);
-    block.far_plane = pointShadowFarPlane;
+    block.far_plane = manager.pointShadowFar();
     return block;
 }

@@ -57,8 +57,12 @@ std::string pointLightUniform(int index, const char* member)
 
 } // namespace
 
-const glm::mat4 pointShadowProjection =
-    glm::perspective(cubeFaceFieldOfView, 1.0f, cubeFaceNearPlane, pointShadowFarPlane);
+const glm::mat4 pointShadowProjection = pointShadowProjectionOver(cubeFaceNearPlane, pointShadowFarPlane);
+
+glm::mat4 pointShadowProjectionOver(float nearPlane, float farPlane)
+{
+    return glm::perspective(cubeFaceFieldOfView, 1.0f, nearPlane, farPlane);
+}
 
 PointLight::PointLight(const LightParameters& parameters, LightManager& manager, int listIndex)
     : Light(parameters, manager)
@@ -67,6 +71,8 @@ PointLight::PointLight(const LightParameters& parameters, LightManager& manager,
     depthMap = createDepthCubeMap();
     applyPointLightDefaults(this->parameters, BiasDefault::Apply);
     initialParameters = this->parameters;
+    if (this->parameters.shadowFar > 0.0f)
+        sharedFarPlane = this->parameters.shadowFar;
     updateShadowMatrices();
 }
 
@@ -74,9 +80,10 @@ void PointLight::updateShadowMatrices()
 {
     shadowMatrices.clear();
     const glm::vec3 p = parameters.position;
+    const float nearPlane = parameters.shadowNear > 0.0f ? parameters.shadowNear : cubeFaceNearPlane;
+    const glm::mat4 projection = pointShadowProjectionOver(nearPlane, sharedFarPlane);
     for (const CubeFace& face : cubeFaces)
-        shadowMatrices.push_back(pointShadowProjection *
-                                 glm::lookAt(p, p + face.direction, face.up));
+        shadowMatrices.push_back(projection * glm::lookAt(p, p + face.direction, face.up));
 }
 
 void PointLight::setPosition(const glm::vec3& position, Shader& shader)
@@ -106,6 +113,10 @@ void PointLight::prepareShadowPass(GLuint framebuffer, Shader& shader)
     // sends each triangle to all six layers.
     glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depthMap, 0);
     applyPassState(shadowMapPass(framebuffer, pointShadowMapSize));
+    // The far plane the scene's point lights share: another light may have
+    // changed it since this one last moved.
+    sharedFarPlane = manager->pointShadowFar();
+    updateShadowMatrices();
     shader.setVec3("lightPos", parameters.position);
     for (int face = 0; face < cubeFaceCount; ++face)
         shader.setMat4("shadowMatrices[" + std::to_string(face) + "]", shadowMatrices[face]);

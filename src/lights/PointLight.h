@@ -18,6 +18,8 @@ constexpr int pointShadowMapSize = 2048;
 
 // 90 degree square perspective shared by the six cube faces.
 extern const glm::mat4 pointShadowProjection;
+// The cube-face projection over a depth range, world units from the light.
+glm::mat4 pointShadowProjectionOver(float nearPlane, float farPlane);
 
 class PointLight : public Light {
 public:
@@ -37,4 +39,7 @@ public:
 
     int index = 0; // slot in the GLSL array "pointLights["
     std::vector<glm::mat4> shadowMatrices;
+    // The far plane of the distance map, as the scene's point lights last
+    // shared it (LightManager::pointShadowFar()).
+    float sharedFarPlane = pointShadowFarPlane;
 };

@@ -20,6 +20,16 @@ constexpr float degreesToRadians = 0.017453292f;
 constexpr float shadowAspect = 1.0f;
 constexpr float shadowNearPlane = 0.01f;
 constexpr float shadowFarPlane = 100.0f;
+
+float shadowNear(const LightParameters& light)
+{
+    return light.shadowNear > 0.0f ? light.shadowNear : shadowNearPlane;
+}
+
+float shadowFar(const LightParameters& light)
+{
+    return light.shadowFar > shadowNear(light) ? light.shadowFar : shadowFarPlane;
+}
 const glm::vec3 worldUp{0.0f, 1.0f, 0.0f};
 // Lookups outside the map compare against the far depth: unshadowed.
 const float outsideMapDepth[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -63,16 +73,21 @@ SpotLight::SpotLight(const LightParameters& given, LightManager& manager, int li
                           &manager.particleRenderShader, parameters.direction,
                           parameters.cutOff, parameters.outerCutOff, parameters.energy.x);
 
+    fitFrustum(given);
+}
+
+void SpotLight::fitFrustum(const LightParameters& given)
+{
     // Built from the parameters as given, before the defaults: a zero outer
     // cone gives a degenerate frustum that culls nothing.
-    frustum.setInternals(2.0f * given.outerCutOff, shadowAspect, shadowNearPlane, shadowFarPlane);
+    frustum.setInternals(2.0f * given.outerCutOff, shadowAspect, shadowNear(given), shadowFar(given));
     frustum.setFromCamera(given.position, given.position + given.direction, worldUp);
 }
 
 void SpotLight::updateMatrices()
 {
     const float fieldOfView = parameters.outerCutOff * 2.0f * degreesToRadians;
-    projectionMatrix = glm::perspective(fieldOfView, shadowAspect, shadowNearPlane, shadowFarPlane);
+    projectionMatrix = glm::perspective(fieldOfView, shadowAspect, shadowNear(parameters), shadowFar(parameters));
     viewMatrix = glm::lookAt(parameters.position, parameters.position + parameters.direction,
                              worldUp);
     lightSpaceMatrix = projectionMatrix * viewMatrix;
@@ -93,6 +108,8 @@ void SpotLight::setParameters(const LightParameters& newParameters)
     parameters = newParameters;
     applySpotLightDefaults(parameters, BiasDefault::Keep);
     updateMatrices();
+    // The casters culled for the map are those in the light's new cone.
+    fitFrustum(newParameters);
     shadowDirty = true;
     isActive = hasEnergy(newParameters.energy);
     manager->invalidateUniforms();

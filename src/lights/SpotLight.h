@@ -34,6 +34,8 @@ public:
 
     // Rebuilds projection, view and light-space matrices from parameters.
     void updateMatrices();
+    // The cone that culls the shadow map's casters.
+    void fitFrustum(const LightParameters& given);
     // Sends "lightProjectionMatrix[index]" and "lightViewMatrix[index]".
     void uploadLightMatrices(Shader& shader);
     // Queues a short stutter of energy, cone and volume that ends on the
