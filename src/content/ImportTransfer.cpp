@@ -20,7 +20,8 @@ public:
     {
         static_assert(std::is_trivially_copyable_v<T>);
         value(static_cast<std::uint64_t>(items.size()));
-        bytes.append(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(T));
+        if (!items.empty())
+            bytes.append(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(T));
     }
     void text(const std::string& item)
     {
@@ -54,7 +55,9 @@ public:
             return {};
         }
         std::vector<T> items(count);
-        if (take(count * sizeof(T)))
+        // An empty vector's data() may be null, which memcpy may not take
+        // even for no bytes (a mesh of points and lines has no indices).
+        if (count > 0 && take(count * sizeof(T)))
             std::memcpy(items.data(), bytes.data() + position - count * sizeof(T), count * sizeof(T));
         return items;
     }
