@@ -7,6 +7,7 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include "app/ImGuiContextScope.h"
 #include "render/LookFile.h"
 #include "render/OwnModelLook.h"
 
@@ -16,22 +17,6 @@ const char* const panelGlslVersion = "#version 440 core";
 constexpr float cornerMargin = 8.0f;
 constexpr float panelWidth = 340.0f;
 constexpr float backgroundAlpha = 0.8f;
-
-// Makes the panel's context current for the calls in its scope (the stats
-// overlay has its own).
-class UseContext {
-public:
-    explicit UseContext(ImGuiContext* context) : before_(ImGui::GetCurrentContext())
-    {
-        ImGui::SetCurrentContext(context);
-    }
-    ~UseContext() { ImGui::SetCurrentContext(before_); }
-    UseContext(const UseContext&) = delete;
-    UseContext& operator=(const UseContext&) = delete;
-
-private:
-    ImGuiContext* before_;
-};
 
 // Enough decimals to set a line width of a few thousandths.
 const char* formatOf(const LookSetting& setting)
@@ -58,7 +43,7 @@ bool drawSliders(Look& look)
 
 LookPanel::LookPanel(GLFWwindow* window, OwnModelLook& look) : context_(ImGui::CreateContext()), look_(look)
 {
-    const UseContext use(context_);
+    const ImGuiContextScope use(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
@@ -74,7 +59,7 @@ LookPanel::LookPanel(GLFWwindow* window, OwnModelLook& look) : context_(ImGui::C
 LookPanel::~LookPanel()
 {
     {
-        const UseContext use(context_);
+        const ImGuiContextScope use(context_);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplGlfw_Shutdown();
     }
@@ -92,7 +77,7 @@ void LookPanel::finishFrame()
 {
     if (!shown_)
         return;
-    const UseContext use(context_);
+    const ImGuiContextScope use(context_);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();

@@ -11,6 +11,7 @@
 
 #include "gl/FrameProfiler.h"
 #include "app/FrameTimeScale.h"
+#include "app/ImGuiContextScope.h"
 #include "gl/Gl.h"
 #include "gl/PassProfiler.h"
 
@@ -41,22 +42,6 @@ constexpr float wholeMillisecondsFrom = 100.0f;
 constexpr ImGuiWindowFlags overlayWindowFlags =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings
     | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
-
-// Makes the overlay's context current for the calls in its scope; the
-// process may hold another (tests make several overlays).
-class UseContext {
-public:
-    explicit UseContext(ImGuiContext* context) : before_(ImGui::GetCurrentContext())
-    {
-        ImGui::SetCurrentContext(context);
-    }
-    ~UseContext() { ImGui::SetCurrentContext(before_); }
-    UseContext(const UseContext&) = delete;
-    UseContext& operator=(const UseContext&) = delete;
-
-private:
-    ImGuiContext* before_;
-};
 
 // The last frames' lengths as a line against a scale that reads as frame
 // rates: the longest printed above the graph, the top beside it, the 60 and
@@ -96,7 +81,7 @@ void drawFrameGraph(const RecentFrameStats& stats)
 
 StatsOverlay::StatsOverlay(GLFWwindow* window) : context_(ImGui::CreateContext())
 {
-    const UseContext use(context_);
+    const ImGuiContextScope use(context_);
     ImGuiIO& io = ImGui::GetIO();
     // Nothing to save between runs, and the overlay takes no input: the
     // viewer's mouse flies the camera.
@@ -120,7 +105,7 @@ StatsOverlay::~StatsOverlay()
         passProfiler = profilerBefore_;
     profiler_.reset();
     {
-        const UseContext use(context_);
+        const ImGuiContextScope use(context_);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplGlfw_Shutdown();
     }
@@ -154,7 +139,7 @@ void StatsOverlay::finishFrame(float frameSeconds, const ShowClockReading& clock
 
 void StatsOverlay::draw(const ShowClockReading& clock)
 {
-    const UseContext use(context_);
+    const ImGuiContextScope use(context_);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();

@@ -23,24 +23,42 @@ bool BlendFade::step(float seconds)
     return true;
 }
 
+namespace {
+
+// The paper (under the drawing and where nothing is drawn), lines and
+// strokes.
+void applyDrawing(Scene& scene, const Look& look)
+{
+    const glm::vec3 paper = paperTint(look);
+    scene.background = {paper.r, paper.g, paper.b, 1.0f};
+    scene.drawing = drawingBlockOf(look);
+}
+
+void placeRig(Scene& scene, const ModelSphere& sphere, const Look& look)
+{
+    const LightRig rig = lightRigFor(sphere, lightRigSettingsOf(look));
+    LightManager& lights = *scene.lightManager;
+    if (!lights.spotLights.empty())
+        lights.spotLights.front().setParameters(ownModelKey(rig));
+    for (std::size_t i = 0; i < rig.fills.size() && i < lights.pointLights.size(); ++i)
+        lights.pointLights[i].setParameters(rig.fills[i]);
+}
+
+} // namespace
+
+LightParameters ownModelKey(const LightRig& rig)
+{
+    LightParameters key = rig.key;
+    key.hasVolume = false;
+    return key;
+}
+
 void applyLook(Scene& scene, const ModelSphere& sphere, const Look& look)
 {
     scene.hatchingBlend = look.hatchingBlend;
     scene.contourBlend = look.contourBlend;
-    const glm::vec3 paper = paperTint(look);
-    scene.background = {paper.r, paper.g, paper.b, 1.0f};
-    scene.drawing = drawingBlockOf(look);
-
-    const LightRig rig = lightRigFor(sphere, lightRigSettingsOf(look));
-    LightManager& lights = *scene.lightManager;
-    if (!lights.spotLights.empty()) {
-        // The key's dust and shaft stay off (see buildOwnModelScene).
-        LightParameters key = rig.key;
-        key.hasVolume = false;
-        lights.spotLights.front().setParameters(key);
-    }
-    for (std::size_t i = 0; i < rig.fills.size() && i < lights.pointLights.size(); ++i)
-        lights.pointLights[i].setParameters(rig.fills[i]);
+    applyDrawing(scene, look);
+    placeRig(scene, sphere, look);
 }
 
 OwnModelLook::OwnModelLook(Scene& scene, const ModelSphere& sphere, const Look& look, std::string lookPath)
@@ -60,14 +78,10 @@ void OwnModelLook::setLook(const Look& look)
     look_ = look;
     hatching_ = {look.hatchingBlend, look.hatchingBlend};
     contours_ = {look.contourBlend, look.contourBlend};
-    if (rigChanged) {
-        applyLook(scene_, sphere_, look_);
-        return;
-    }
-    const glm::vec3 paper = paperTint(look_);
-    scene_.background = {paper.r, paper.g, paper.b, 1.0f};
-    scene_.drawing = drawingBlockOf(look_);
+    applyDrawing(scene_, look_);
     applyBlends();
+    if (rigChanged)
+        placeRig(scene_, sphere_, look_);
 }
 
 void OwnModelLook::toggleHatching()

@@ -23,15 +23,12 @@ bool isFinite(const glm::vec3& point)
     return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
 }
 
-// The rig's key spot light with its shadow map, its dust and light shaft
-// off (a cone of dust around a model reads as fog, not as light); then the
-// two fills.
+// The rig's key spot light with its shadow map, its dust off; then the two
+// fills.
 void addRig(LightManager& lights, const ModelSphere& sphere, const Look& look)
 {
     const LightRig rig = lightRigFor(sphere, lightRigSettingsOf(look));
-    LightParameters key = rig.key;
-    key.hasVolume = false;
-    const int spot = lights.addSpotLight(key);
+    const int spot = lights.addSpotLight(ownModelKey(rig));
     lights.spotLights[static_cast<std::size_t>(spot)].particlesEnabled = false;
     for (const LightParameters& fill : rig.fills)
         lights.addPointLight(fill);

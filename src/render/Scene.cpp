@@ -162,8 +162,8 @@ void Scene::renderFrame(float frameTime, float brightness)
     // Dust into the same target, so the scene's depth hides it.
     renderParticlePass();
 
-    // The light shafts cost three full-screen passes: only while a spot shines.
-    if (anySpotLightLit()) {
+    // The light shafts cost three full-screen passes: only while one shows.
+    if (anyLightShaftShows()) {
         renderVolumetricPass();
         renderBlurPasses();
     }
@@ -272,10 +272,10 @@ void Scene::animate(float timeStep)
         lightManager->invalidateUniforms();
 }
 
-bool Scene::anySpotLightLit() const
+bool Scene::anyLightShaftShows() const
 {
     for (const SpotLight& light : lightManager->spotLights)
-        if (light.isActive)
+        if (light.isActive && light.parameters.hasVolume)
             return true;
     return false;
 }
@@ -380,7 +380,7 @@ void Scene::renderCombinePass()
                                 contourPass.target.colorTextures[0], scene.depthTexture});
     // Without a lit spot the shafts were not drawn this frame: what their
     // target holds is an old frame's.
-    program.setInt("volumetricDivisor", anySpotLightLit() ? volumetricDivisor : 0);
+    program.setInt("volumetricDivisor", anyLightShaftShows() ? volumetricDivisor : 0);
     program.setFloat("blendMainTexture", shownHatchingBlend());
     program.setFloat("contourBlend", shownContourBlend());
     program.setInt("MSCount", scene.samples);

@@ -148,7 +148,9 @@ public:
 private:
     // One animation step once enough time has gathered.
     void stepAnimation(float frameTime);
-    bool anySpotLightLit() const;
+    // A lit spot light with air to light in its cone: only then are the
+    // light shafts marched.
+    bool anyLightShaftShows() const;
 
     void renderShadowPass();
     void prepareFrameUniforms();
