@@ -152,6 +152,26 @@ TEST(LightRig, ATinyAndAHugeModelAreLitAlike)
     }
 }
 
+TEST(LightRig, TheKeysShaftAndDustTakeTheModelsScale)
+{
+    // The key throws as far, in its volume's units, as the show's skylight
+    // (22.16 units to the floor), whatever the model's size; the air and
+    // the power scattered in it are the skylight's.
+    for (const Model& model : models) {
+        const LightParameters key = lightRigFor(model.sphere).key;
+        EXPECT_TRUE(key.hasVolume) << model.name;
+        EXPECT_EQ(key.tau, 0.01f) << model.name;
+        EXPECT_GT(key.phi, 0) << model.name;
+        EXPECT_EQ(key.phi, lightRigFor(models[1].sphere).key.phi) << model.name;
+        const double throwToCentre = glm::length(glm::dvec3(key.position) - glm::dvec3(model.sphere.centre));
+        EXPECT_NEAR(throwToCentre / key.volumeScale, 22.16, 0.01) << model.name;
+    }
+    // Also for a sphere that cannot be framed: a finite scale above zero.
+    const LightParameters unframable = lightRigFor(ModelSphere{}).key;
+    EXPECT_TRUE(std::isfinite(unframable.volumeScale));
+    EXPECT_GT(unframable.volumeScale, 0.0f);
+}
+
 TEST(LightRig, EachFillIsDimmerThanTheKeyAndLightsItsDarkSide)
 {
     for (const Model& model : models) {

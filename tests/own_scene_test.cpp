@@ -56,14 +56,31 @@ bool isPaper(const FrameImage& image, int x, int y, const std::uint8_t* paper)
     return true;
 }
 
-// The box around every pixel that is not the paper of the frame's corner.
+// The bare paper: the key's light shaft falls from the upper left of the
+// first view and leaves the lower right corner alone.
+const std::uint8_t* paperCorner(const FrameImage& image)
+{
+    return image.pixel(image.width - 1, image.height - 1);
+}
+
+// Pencil and ink darken the paper; the light shaft only brightens it.
+bool isDrawn(const FrameImage& image, int x, int y, const std::uint8_t* paper)
+{
+    const std::uint8_t* pixel = image.pixel(x, y);
+    for (int channel = 0; channel < 3; ++channel)
+        if (pixel[channel] < paper[channel] - paperTolerance)
+            return true;
+    return false;
+}
+
+// The box around every pixel drawn darker than the paper.
 Box modelBox(const FrameImage& image)
 {
-    const std::uint8_t* paper = image.pixel(0, 0);
+    const std::uint8_t* paper = paperCorner(image);
     Box box{image.width, image.height, -1, -1};
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            if (!isPaper(image, x, y, paper)) {
+            if (isDrawn(image, x, y, paper)) {
                 box.left = std::min(box.left, x);
                 box.right = std::max(box.right, x);
                 box.top = std::min(box.top, y);
@@ -225,11 +242,51 @@ TEST_F(OwnScene, TinyAndHugeVersionsOfAModelAreLitAlike)
     EXPECT_LT(meanDifference(huge, middle), 0.4);
 }
 
+// Pixels lighter than the bare paper: the light shaft's glow.
+int brightenedPixels(const FrameImage& image)
+{
+    const std::uint8_t* paper = paperCorner(image);
+    int brighter = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* pixel = image.pixel(x, y);
+            bool lighter = false;
+            for (int channel = 0; channel < 3; ++channel)
+                lighter = lighter || pixel[channel] > paper[channel] + paperTolerance;
+            brighter += lighter ? 1 : 0;
+        }
+    return brighter;
+}
+
+TEST_F(OwnScene, TheKeysShaftBrightensThePaperAlongItsConeAndItsDustIsDrawn)
+{
+    for (const float extent : {0.004f, 4.0f, 40000.0f}) {
+        SCOPED_TRACE(extent);
+        TearDown();
+        const std::string folder = (dir.path() / std::to_string(extent)).string();
+        const FrameImage image = drawnFrame(writeColladaMixes(folder, extent).path);
+        ASSERT_EQ(image.width, frameWidth);
+        const SpotLight& key = scene->lightManager->spotLights.front();
+        EXPECT_TRUE(key.isActive && key.parameters.hasVolume);
+        EXPECT_TRUE(key.particlesEnabled);
+        // A band across the frame from the upper left: a good share of the
+        // paper, far from all of it.
+        const int pixels = frameWidth * frameHeight;
+        EXPECT_GT(brightenedPixels(image), pixels / 20);
+        EXPECT_LT(brightenedPixels(image), pixels / 2);
+    }
+    // Without its air the key leaves the paper as it is.
+    LightParameters clearAir = scene->lightManager->spotLights.front().parameters;
+    clearAir.hasVolume = false;
+    scene->lightManager->spotLights.front().setParameters(clearAir);
+    EXPECT_LT(brightenedPixels(nextFrames()), frameWidth * frameHeight / 200);
+}
+
 TEST_F(OwnScene, DrawingHasInkOnPaper)
 {
     const FrameImage image = drawnFrame(writeColladaMixes(dir.path().string(), 4.0f).path);
     ASSERT_EQ(image.width, frameWidth);
-    const std::uint8_t* corner = image.pixel(0, 0);
+    const std::uint8_t* corner = paperCorner(image);
     // The paper where nothing is drawn is the look's: light and warm.
     EXPECT_GT(corner[0], 230);
     EXPECT_GE(corner[0], corner[2]);
@@ -276,8 +333,8 @@ TEST_F(OwnScene, ALookChangedWhileRunningShowsInTheNextFrame)
     ASSERT_EQ(after.width, width);
     EXPECT_GT(darkPixels(after), darkPixels(before) * 2) << "wider contours";
     // The paper's red, within rounding: 0.7 of 255.
-    EXPECT_NEAR(after.pixel(0, 0)[0], 179, 2);
-    EXPECT_EQ(after.pixel(0, 0)[1], before.pixel(0, 0)[1]);
+    EXPECT_NEAR(paperCorner(after)[0], 179, 2);
+    EXPECT_EQ(paperCorner(after)[1], paperCorner(before)[1]);
 }
 
 TEST_F(OwnScene, FadingTheDrawingInAndOutNeedsNoProgramBuiltDuringAFrame)

@@ -4,6 +4,7 @@
 // the buffers (all inside the cone, alive, slow), the sprites drawn into a
 // three-output target, and the release of the GL objects.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -278,6 +279,38 @@ TEST_F(ParticleSystemTest, EveryCapturedParticleLiesInsideTheConeAndLives)
     }
 }
 
+TEST_F(ParticleSystemTest, ALightsVolumeScaleScalesWhereTheDustLivesAndHowFastItDrifts)
+{
+    // The hall's beam holds dust from 0.5 to 22 units below the lamp; a
+    // light fitted to a model a thousand times smaller or larger holds it
+    // over the same share of its cone.
+    for (const float scale : {1.0f, 0.001f, 1000.0f}) {
+        SCOPED_TRACE(scale);
+        const glm::vec3 apex = lampPosition * scale;
+        system = std::make_unique<SLParticleSystem>();
+        system->initialise(apex, manager->particleUpdateShader.get(), &manager->particleRenderShader,
+                           lampDirection, innerCone, outerCone, 1.0f, scale);
+        GLuint count = 0;
+        for (int update = 0; update < 15 + 120; ++update)
+            count = frame();
+        ASSERT_GT(count, 100u);
+        const std::vector<Particle> particles = readBuffer(lastWritten, count);
+        float nearest = 1e30f;
+        float farthest = 0.0f;
+        for (std::size_t i = 1; i < particles.size(); ++i) {
+            const Particle& p = particles[i];
+            const float along = glm::dot(p.position - apex, glm::normalize(lampDirection)) / scale;
+            nearest = std::min(nearest, along);
+            farthest = std::max(farthest, along);
+            EXPECT_LT(glm::length(p.velocity) * 1000.0f / scale, 0.5f);
+        }
+        EXPECT_GE(nearest, 0.5f - 1e-3f);
+        EXPECT_LE(farthest, 22.0f + 1e-3f);
+        // Spread over the beam's length, not bunched at one end.
+        EXPECT_GT(farthest - nearest, 10.0f);
+    }
+}
+
 TEST_F(ParticleSystemTest, SteadyStateKeepsTheBeamDusty)
 {
     GLuint count = 0;
@@ -448,6 +481,39 @@ TEST_F(ParticleRenderTest, RenderSendsTheConeOfTheMoment)
     // The update pass keeps the cone the dust was created with.
     system->update(frameTime);
     EXPECT_FLOAT_EQ(uniformFloat(updateProgram(), "spawnConeCosine"), system->spawnCos);
+}
+
+TEST_F(ParticleRenderTest, ScaledDustSeenFromAScaledCameraDrawsTheSameSpecks)
+{
+    // The same moment of the same dust (the steps seed it alike) in the
+    // hall's beam and in one a thousand times larger, each seen from its
+    // own camera: the sprites scale with the light.
+    const auto litPixelsAtScale = [&](float scale) {
+        system = std::make_unique<SLParticleSystem>();
+        system->initialise(lampPosition * scale, manager->particleUpdateShader.get(),
+                           &manager->particleRenderShader, lampDirection, innerCone, outerCone, 1.0f, scale);
+        for (int update = 0; update < 15 + 60; ++update) {
+            system->update(frameTime);
+            if (update + 1 < 15 + 60)
+                system->swapBuffers();
+        }
+        glm::mat4 scaledView = viewProjection() * glm::scale(glm::mat4(1.0f), glm::vec3(1.0f / scale));
+        // The updates leave rasterization off, which discards clears too.
+        glDisable(GL_RASTERIZER_DISCARD);
+        glDepthMask(GL_TRUE);
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        glClearBufferfv(GL_COLOR, 0, black);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        system->render(scaledView, target());
+        int lit = 0;
+        for (const glm::vec4& pixel : readColour(0))
+            lit += pixel.r > 0.02f ? 1 : 0;
+        return lit;
+    };
+    const int hall = litPixelsAtScale(1.0f);
+    EXPECT_GT(hall, 20);
+    EXPECT_NEAR(litPixelsAtScale(1000.0f), hall, hall / 20);
+    EXPECT_NEAR(litPixelsAtScale(0.001f), hall, hall / 20);
 }
 
 TEST_F(ParticleRenderTest, DarkLightDrawsNoDust)

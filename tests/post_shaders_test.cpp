@@ -847,6 +847,29 @@ protected:
         return sum / 9.0f;
     }
 
+    // The fixture's lamp, camera and attenuation with every length times
+    // `size`; the air's lengths times `volumeScale`.
+    void scaleWorld(float size, float volumeScale)
+    {
+        SpotLightStd140& spot = lights.spotLights[0];
+        const glm::vec3 scaledEye = eye * size;
+        const glm::vec3 scaledLamp = lamp * size;
+        spot.position = scaledLamp;
+        spot.linear = 0.0005f / size;
+        spot.quadratic = 0.00005f / (size * size);
+        lights.spotLightsVolume[0].scale = volumeScale;
+        view = glm::lookAt(scaledEye, glm::vec3(0.0f, 2.0f, 0.0f) * size, glm::vec3(0.0f, 1.0f, 0.0f));
+        projection = glm::perspective(60.0f * degreesToRadians, 1.0f, cameraNear * size, cameraFar * size);
+        lights.lightProjectionMatrix[0] = glm::perspective(40.0f * degreesToRadians, 1.0f, 0.01f * size, 100.0f * size);
+        lights.lightViewMatrix[0] = glm::lookAt(scaledLamp, scaledLamp + lampDirection, glm::vec3(0.0f, 0.0f, -1.0f));
+        cameraBlock.inverseView = glm::inverse(view);
+        cameraBlock.inverseProjection = glm::inverse(projection);
+        cameraBlock.viewProjection = projection * view;
+        cameraBlock.viewPos = scaledEye;
+        cameraBlock.nearZ = cameraNear * size;
+        cameraBlock.farZ = cameraFar * size;
+    }
+
     const glm::vec3 eye{0.0f, 2.0f, 8.0f};
     const glm::vec3 lamp{0.0f, 6.0f, 0.0f};
     const glm::vec3 lampDirection{0.0f, -1.0f, 0.0f};
@@ -966,6 +989,36 @@ TEST_F(VolumetricShaderTest, DarkLampGivesNoGlow)
             ASSERT_TRUE(std::isfinite(p.r) && std::isfinite(p.g) && std::isfinite(p.b));
             ASSERT_EQ(glm::vec3(p), glm::vec3(0.0f));
         }
+}
+
+float meanGlowDifference(const std::vector<glm::vec4>& a, const std::vector<glm::vec4>& b)
+{
+    float sum = 0.0f;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        sum += std::abs(a[i].r - b[i].r);
+    return sum / static_cast<float>(a.size());
+}
+
+TEST_F(VolumetricShaderTest, TheSameBeamAtAnySizeGlowsAlikeWithItsVolumeScale)
+{
+    // A shaft whose lamp is a thousand times nearer or farther, with the
+    // attenuation scaled to match (as a light fitted to a model has it):
+    // the same picture when the air's lengths scale too.
+    const auto hall = render();
+    const float hallBeam = glowAround(hall, inBeam);
+    ASSERT_GT(hallBeam, 0.3f);
+    for (const float size : {0.001f, 1000.0f}) {
+        SCOPED_TRACE(size);
+        scaleWorld(size, size);
+        const auto scaled = render();
+        EXPECT_LT(meanGlowDifference(scaled, hall), 0.01f);
+        EXPECT_NEAR(glowAround(scaled, inBeam * size), hallBeam, 0.02f);
+        // With the hall's air the same beam is fog on the small one and
+        // gone on the large one.
+        scaleWorld(size, 1.0f);
+        const auto hallAir = render();
+        EXPECT_GT(meanGlowDifference(hallAir, hall), 0.05f);
+    }
 }
 
 TEST_F(VolumetricShaderTest, LampColourTintsTheGlow)

@@ -69,6 +69,7 @@ BlockTable lightsTable()
         table[volumeName + "hasVolume"] = {volume + offsetof(SpotLightVolumeStd140, hasVolume), GL_INT};
         table[volumeName + "phi"] = {volume + offsetof(SpotLightVolumeStd140, phi), GL_INT};
         table[volumeName + "tau"] = {volume + offsetof(SpotLightVolumeStd140, tau), GL_FLOAT};
+        table[volumeName + "scale"] = {volume + offsetof(SpotLightVolumeStd140, scale), GL_FLOAT};
 
         const std::size_t matrix = i * sizeof(glm::mat4);
         table[indexed("lightSpaceMatrix", i)] = {offsetof(LightsBlock, lightSpaceMatrix) + matrix, GL_FLOAT_MAT4};
@@ -335,7 +336,7 @@ void main()
     else if (probe == 4) v = vec4(pointLights[P].position, pointLights[P].constant);
     else if (probe == 5) v = vec4(pointLights[P].energy, pointLights[P].isActive ? 1.0 : 0.0);
     else if (probe == 6) v = vec4(pointLights[P].linear, pointLights[P].quadratic, pointLights[P].bias, far_plane);
-    else if (probe == 7) v = vec4(float(spotLightsVolume[S].hasVolume), float(spotLightsVolume[S].phi), spotLightsVolume[S].tau, 0.0);
+    else if (probe == 7) v = vec4(float(spotLightsVolume[S].hasVolume), float(spotLightsVolume[S].phi), spotLightsVolume[S].tau, spotLightsVolume[S].scale);
     else if (probe == 8) v = lightSpaceMatrix[S][3];
     else if (probe == 9) v = lightProjectionMatrix[S][2];
     else if (probe == 10) v = lightViewMatrix[S][1];
@@ -382,7 +383,7 @@ TEST(UniformBlockContents, TheGlslReadsWhatTheStructsHold)
     point.quadratic = 22.0f;
     point.bias = 23.0f;
     lights.far_plane = 24.0f;
-    lights.spotLightsVolume[s] = {1, 25, 26.0f, 0.0f};
+    lights.spotLightsVolume[s] = {1, 25, 26.0f, 26.5f};
     lights.lightSpaceMatrix[s] = numberedMatrix(100.0f);
     lights.lightProjectionMatrix[s] = numberedMatrix(200.0f);
     lights.lightViewMatrix[s] = numberedMatrix(300.0f);
@@ -402,7 +403,7 @@ TEST(UniformBlockContents, TheGlslReadsWhatTheStructsHold)
     const glm::vec4 expected[] = {
         {1.0f, 2.0f, 3.0f, 0.875f},    {4.0f, 5.0f, 6.0f, 0.75f},     {7.0f, 8.0f, 9.0f, 1.0f},
         {10.0f, 11.0f, 12.0f, 13.0f},  {14.0f, 15.0f, 16.0f, 17.0f},  {18.0f, 19.0f, 20.0f, 1.0f},
-        {21.0f, 22.0f, 23.0f, 24.0f},  {1.0f, 25.0f, 26.0f, 0.0f},    {112.0f, 113.0f, 114.0f, 115.0f},
+        {21.0f, 22.0f, 23.0f, 24.0f},  {1.0f, 25.0f, 26.0f, 26.5f},    {112.0f, 113.0f, 114.0f, 115.0f},
         {208.0f, 209.0f, 210.0f, 211.0f}, {304.0f, 305.0f, 306.0f, 307.0f}, {27.0f, 28.0f, 29.0f, 30.0f},
         {31.0f, 412.0f, 513.0f, 611.0f}, {32.0f, 33.0f, 34.0f, 35.0f},    {36.0f, 37.0f, 0.0f, 0.0f},
     };

@@ -1,5 +1,7 @@
 #include "lights/LightDefaults.h"
 
+#include <cmath>
+
 namespace {
 
 // Point lights light a room around them: gentle falloff, and a generous
@@ -44,4 +46,10 @@ void applySpotLightDefaults(LightParameters& parameters, BiasDefault bias)
     defaultIfZero(parameters.outerCutOff, spotOuterCutOff);
     if (bias == BiasDefault::Apply)
         defaultIfZero(parameters.bias, spotBias);
+}
+
+float volumeScaleOf(const LightParameters& parameters)
+{
+    const float scale = parameters.volumeScale;
+    return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
 }

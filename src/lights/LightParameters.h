@@ -39,6 +39,12 @@ struct LightParameters {
     bool hasVolume = false;
     float tau = 0.01f;
     std::int32_t phi = 100000;
+    // World units per unit of the shaft's and the dust's own lengths (the
+    // air's reach per unit, the march's steps, the dust's depth in the beam,
+    // its speed and size): the hall's are 1. A light fitted to a model of
+    // any size sets the model's, so its shaft and dust look alike at any
+    // size.
+    float volumeScale = 1.0f;
     // In a spot light's transition target: the transition also moves
     // position and direction.
     bool moves = false;

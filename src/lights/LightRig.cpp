@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "lights/LightDefaults.h"
 
@@ -51,6 +52,11 @@ constexpr double keyBiasRadii = 0.006;
 constexpr double showPointNear = 1.0;
 constexpr double showPointFar = 100.0;
 constexpr double showPointBias = 0.2;
+// The skylight's shaft shines into a dark hall; over paper its glow adds to
+// a light ground and at full power washes the sheet and the model in it to
+// white. A quarter brightens the paper along the cone and leaves the
+// drawing legible inside it.
+constexpr double keyShaftPowerShare = 0.25;
 
 float finiteOr(float value, float fallback)
 {
@@ -121,6 +127,12 @@ LightRig lightRigFor(const ModelSphere& sphere, const LightRigSettings& given)
     const double centreDistance = keyDistance * radius;
     const double depthPerUnit = farPlane * nearPlane / ((farPlane - nearPlane) * centreDistance * centreDistance);
     key.bias = static_cast<float>(keyBiasRadii * radius * depthPerUnit);
+    // The skylight's shaft and dust in the key's cone: the same air at the
+    // scale that makes the key's throw the skylight's.
+    key.hasVolume = true;
+    key.tau = skylightTau;
+    key.phi = static_cast<std::int32_t>(skylightPhi * keyShaftPowerShare);
+    key.volumeScale = static_cast<float>(keyDistance * radius / showSpotThrow);
 
     rig.fills[0] = fillLight(centre, radius, settings.keyAzimuthDegrees + fillTurnDegrees, settings.fillEnergy);
     rig.fills[1] = fillLight(centre, radius, settings.keyAzimuthDegrees - fillTurnDegrees, settings.fillEnergy);

@@ -31,7 +31,8 @@ struct LightRigSettings {
 };
 
 struct LightRig {
-    // A spot light: inner cone over the whole sphere, soft edge outside it.
+    // A spot light: inner cone over the whole sphere, soft edge outside it;
+    // the show's skylight shaft and dust in its cone.
     LightParameters key;
     // Point lights, low on either side of the key's far side.
     std::array<LightParameters, 2> fills;
@@ -41,5 +42,6 @@ struct LightRig {
 // be framed). Non-finite settings take the defaults; elevation is kept
 // within +-steepestKeyElevation, energies at 0 or more. Each light's shadow
 // map spans the model (its depth range and bias in proportion to the
-// radius), so shadows look alike at any size.
+// radius), and the key's shaft and dust take the model's scale, so shadows
+// and shafts look alike at any size.
 LightRig lightRigFor(const ModelSphere& sphere, const LightRigSettings& settings = {});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lights/LightDefaults.h"
 #include "lights/LightManager.h"
 
 namespace {
@@ -58,6 +59,7 @@ LightsBlock lightsBlockOf(const LightManager& manager)
         block.spotLightsVolume[i].hasVolume = light.parameters.hasVolume ? 1 : 0;
         block.spotLightsVolume[i].phi = light.parameters.phi;
         block.spotLightsVolume[i].tau = light.parameters.tau;
+        block.spotLightsVolume[i].scale = volumeScaleOf(light.parameters);
         block.lightSpaceMatrix[i] = light.lightSpaceMatrix;
         block.lightProjectionMatrix[i] = light.projectionMatrix;
         block.lightViewMatrix[i] = light.viewMatrix;

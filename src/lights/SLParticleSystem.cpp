@@ -74,7 +74,7 @@ void pointAtParticleRecord()
 
 void SLParticleSystem::initialise(const glm::vec3& position, Shader* updateShader,
                                   Shader* renderShader, const glm::vec3& direction,
-                                  float cutOff, float outerCutOff, float power)
+                                  float cutOff, float outerCutOff, float power, float scale)
 {
     vao = generateVertexArray();
     glBindVertexArray(vao);
@@ -89,7 +89,8 @@ void SLParticleSystem::initialise(const glm::vec3& position, Shader* updateShade
     spawnCos = outerCos;
     this->position = position;
     this->power = power;
-    initialCone_ = {this->direction, position, innerCos, outerCos, power};
+    this->scale = scale;
+    initialCone_ = {this->direction, position, innerCos, outerCos, power, scale};
     fillWithLauncher();
 
     updateShader->use();
@@ -129,6 +130,7 @@ void SLParticleSystem::restart()
     outerCos = initialCone_.outerCos;
     spawnCos = initialCone_.outerCos;
     power = initialCone_.power;
+    scale = initialCone_.scale;
     updateShader->use();
     updateShader->setFloat("launcherDur", warmUpLauncherInterval);
 }
@@ -159,6 +161,7 @@ void SLParticleSystem::update(float deltaTime)
     updateShader->setVec3("lightDir", direction);
     updateShader->setVec3("lightPos", position);
     updateShader->setFloat("spawnConeCosine", spawnCos);
+    updateShader->setFloat("dustScale", scale);
 
     applyPassState(updatePass());
     glBindVertexArray(vao);
@@ -210,6 +213,7 @@ void SLParticleSystem::render(const glm::mat4& viewProjection, const PassTarget&
     renderShader->setFloat("outerConeCosine", outerCos);
     renderShader->setFloat("innerConeCosine", innerCos);
     renderShader->setFloat("lightPower", power);
+    renderShader->setFloat("dustScale", scale);
 
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[writeIndex]);

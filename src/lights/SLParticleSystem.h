@@ -36,9 +36,11 @@ public:
     SLParticleSystem& operator=(const SLParticleSystem&) = delete;
 
     // Creates the buffers and feedback objects, with only the launcher in
-    // them. Angles in degrees. Needs a current GL context.
+    // them. Angles in degrees; scale as the light's volume scale. Needs a
+    // current GL context.
     void initialise(const glm::vec3& position, Shader* updateShader, Shader* renderShader,
-                    const glm::vec3& direction, float cutOff, float outerCutOff, float power);
+                    const glm::vec3& direction, float cutOff, float outerCutOff, float power,
+                    float scale = 1.0f);
 
     // Advances the particles by deltaTime seconds (the frame time), with
     // rasterization off: a pass without a target.
@@ -75,6 +77,7 @@ public:
     float outerCos = 0.0f;        // sent as "outerConeCosine" when drawing
     float spawnCos = 0.0f;        // outer cone at creation; "spawnConeCosine" of the update pass
     float power = 1.0f;           // x of the light's energy, sent as "lightPower"
+    float scale = 1.0f;           // world units per unit of the dust's lengths, "dustScale"
 
 private:
     void fillWithLauncher();
@@ -85,5 +88,6 @@ private:
         float innerCos = 0.0f;
         float outerCos = 0.0f;
         float power = 1.0f;
+        float scale = 1.0f;
     } initialCone_;
 };

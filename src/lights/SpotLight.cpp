@@ -71,7 +71,8 @@ SpotLight::SpotLight(const LightParameters& given, LightManager& manager, int li
     particles = std::make_unique<SLParticleSystem>();
     particles->initialise(parameters.position, manager.particleUpdateShader.get(),
                           &manager.particleRenderShader, parameters.direction,
-                          parameters.cutOff, parameters.outerCutOff, parameters.energy.x);
+                          parameters.cutOff, parameters.outerCutOff, parameters.energy.x,
+                          volumeScaleOf(parameters));
 
     fitFrustum(given);
 }
@@ -112,6 +113,8 @@ void SpotLight::setParameters(const LightParameters& newParameters)
     fitFrustum(newParameters);
     shadowDirty = true;
     isActive = hasEnergy(newParameters.energy);
+    // The dust follows the light to its new place.
+    pushIntoParticles();
     manager->invalidateUniforms();
 }
 
@@ -160,6 +163,7 @@ void SpotLight::pushIntoParticles()
     particles->power = parameters.energy.x;
     particles->direction = parameters.direction;
     particles->position = parameters.position;
+    particles->scale = volumeScaleOf(parameters);
 }
 
 void SpotLight::uploadLightMatrices(Shader& shader)

@@ -39,19 +39,12 @@ void placeRig(Scene& scene, const ModelSphere& sphere, const Look& look)
     const LightRig rig = lightRigFor(sphere, lightRigSettingsOf(look));
     LightManager& lights = *scene.lightManager;
     if (!lights.spotLights.empty())
-        lights.spotLights.front().setParameters(ownModelKey(rig));
+        lights.spotLights.front().setParameters(rig.key);
     for (std::size_t i = 0; i < rig.fills.size() && i < lights.pointLights.size(); ++i)
         lights.pointLights[i].setParameters(rig.fills[i]);
 }
 
 } // namespace
-
-LightParameters ownModelKey(const LightRig& rig)
-{
-    LightParameters key = rig.key;
-    key.hasVolume = false;
-    return key;
-}
 
 void applyLook(Scene& scene, const ModelSphere& sphere, const Look& look)
 {

@@ -12,8 +12,6 @@
 #include "render/LookFile.h"
 
 class Scene;
-struct LightParameters;
-struct LightRig;
 
 // Seconds a fade from nothing to full (or back) takes.
 constexpr float blendFadeSeconds = 1.0f;
@@ -29,10 +27,6 @@ struct BlendFade {
     // True while it moves; `seconds` of a fade at blendFadeSeconds a swing.
     bool step(float seconds);
 };
-
-// The rig's key as an own model's scene has it: its dust and light shaft
-// off (both are made for the hall's scale).
-LightParameters ownModelKey(const LightRig& rig);
 
 // Applies the whole look to an own model's scene: blends, paper (background
 // and drawing), lines, strokes and the key and fill lights around `sphere`

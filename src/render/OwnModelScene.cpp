@@ -23,13 +23,12 @@ bool isFinite(const glm::vec3& point)
     return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
 }
 
-// The rig's key spot light with its shadow map, its dust off; then the two
-// fills.
+// The rig's key spot light with its shadow map, shaft and dust; then the
+// two fills.
 void addRig(LightManager& lights, const ModelSphere& sphere, const Look& look)
 {
     const LightRig rig = lightRigFor(sphere, lightRigSettingsOf(look));
-    const int spot = lights.addSpotLight(ownModelKey(rig));
-    lights.spotLights[static_cast<std::size_t>(spot)].particlesEnabled = false;
+    lights.addSpotLight(rig.key);
     for (const LightParameters& fill : rig.fills)
         lights.addPointLight(fill);
 }

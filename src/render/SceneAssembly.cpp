@@ -6,6 +6,7 @@
 
 #include "content/HatchingMode.h"
 #include "content/ModelReadAhead.h"
+#include "lights/LightDefaults.h"
 #include "render/Scene.h"
 #include "render/ShowReplay.h"
 #include "scene/SceneObjectGeometry.h"
@@ -21,8 +22,6 @@ const glm::vec3 eastLanternPosition{10.4277f, 4.78483f, -0.128228f};
 const glm::vec3 skylightPosition{6.95f, 17.0f, 10.0f};
 const glm::vec3 skylightDirection{-0.54f, -0.83f, -0.09f};
 const glm::vec3 skylightEnergy{1.0f, 1.0f, 1.0f};
-constexpr float skylightTau = 0.01f;
-constexpr std::int32_t skylightPhi = 20000;
 
 // The file is Z-up: turning it -90 degrees about x puts file z on world y.
 constexpr float zUpToYUp = -1.5707964f;

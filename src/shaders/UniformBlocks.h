@@ -98,10 +98,11 @@ struct SpotLightVolumeStd140 {
     Std140Bool hasVolume = 0;
     std::int32_t phi = 0;  // radiant power of the lamp, as scattered by the air
     float tau = 0.0f;      // scattering (and extinction) coefficient, per unit
-    float padding = 0.0f;
+    float scale = 1.0f;    // world units per unit of the air's and the march's lengths
 };
 static_assert(offsetof(SpotLightVolumeStd140, phi) == 4, "std140 layout of SpotLightVolume");
 static_assert(offsetof(SpotLightVolumeStd140, tau) == 8, "std140 layout of SpotLightVolume");
+static_assert(offsetof(SpotLightVolumeStd140, scale) == 12, "std140 layout of SpotLightVolume");
 static_assert(sizeof(SpotLightVolumeStd140) == 16, "std140 size of SpotLightVolume");
 
 // "Lights": every light of the scene, in the light manager's order.
