@@ -64,11 +64,12 @@ mesa_driver="$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -1)"
 # under the sanitizers in the capture below). Also left to the main stage: the checks that
 # play the show to its later moments to compare frames or count GL calls (stills under
 # stricter drivers, GL traces, every pass after scrambled state), which take minutes each
-# here and run no code the suite and the capture below do not run.
+# here and run no code the suite and the capture below do not run; and the set-up's
+# second run, which runs the set-up script and the build tool, none of the program's code.
 started=$SECONDS
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 900 \
-  -E '^(VisualShow\..*|VisualLook\..*|visual_(show|look)_test|e2e_capture|e2e_farm_capture|e2e_shell|e2e_look|e2e_viewer_controls|e2e_fault_table|e2e_strict_driver|e2e_gl_trace|pass_state_test)$' "$@"
+  -E '^(VisualShow\..*|VisualLook\..*|visual_(show|look)_test|e2e_capture|e2e_farm_capture|e2e_shell|e2e_look|e2e_viewer_controls|e2e_fault_table|e2e_strict_driver|e2e_gl_trace|e2e_setup_second_run|pass_state_test)$' "$@"
 echo "sanitized test suite: $((SECONDS - started)) s"
 
 started=$SECONDS

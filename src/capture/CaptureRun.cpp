@@ -168,8 +168,12 @@ int runCapture(const CaptureOptions& options)
     if (sinkFirst && !sink.open(options, written, error))
         return fail(error);
 
-    CaptureSettings settings{options.width, options.height, options.samples, options.hatchingBlend,
-                             options.contourBlend};
+    CaptureSettings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.samples = options.samples;
+    settings.hatchingBlend = options.hatchingBlend;
+    settings.contourBlend = options.contourBlend;
     if (!options.scene.empty()) {
         settings.scenePath = options.scene;
         settings.ownModel.look = readOwnModelLook(options.scene, options.look);

@@ -300,12 +300,13 @@ run_row() {
   (cd "$dir" && exec env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1 ${envs[$i]} "$program" ${arguments[$i]}) >"$out" 2>"$err" &
   local pid=$! waited=0 status picture_note=""
   if [[ "${pictures[$i]}" != none ]]; then
-    # Polled once a second (the program prints its frame rate as often):
-    # the checks' own processes take no core time from the rows.
+    # Polled four times a second: a row that is done stops spinning frames
+    # within a quarter second (its frames take the core from the other
+    # rows), and the checks' own processes still take next to none.
     until { (($(frame_count "$out") >= frames_wanted)) && (($(show_seconds "$out") >= show_seconds_before_picture)); } ||
       ! kill -0 "$pid" 2>/dev/null; do
-      sleep 1; waited=$((waited + 1))
-      ((waited > row_seconds_limit)) && break
+      sleep 0.25; waited=$((waited + 1))
+      ((waited > row_seconds_limit * 4)) && break
     done
     local window
     window="$(xdotool search --name '^OMBRAL-2018$' 2>/dev/null | head -1)"
