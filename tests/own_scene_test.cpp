@@ -418,8 +418,8 @@ TEST(OwnSceneFile, AFailedImportIsExplainedByItsLastErrorLine)
     };
     const Case cases[] = {
         {"ERROR::ASSIMP:: the importer crashed (signal 11) on /models/ship.dae\n", "the importer crashed (signal 11)"},
-        {"ERROR::ASSIMP:: the importer went silent for 60 s on /models/ship.dae\n",
-         "the importer went silent for 60 s"},
+        {"ERROR::ASSIMP:: the importer made no progress for 60 s on /models/ship.dae\n",
+         "the importer made no progress for 60 s"},
         {"Loading.\nERROR::ASSIMP:: No suitable reader found for the file format of file \"/models/ship.dae\".\n",
          "No suitable reader found for the file format of file \"/models/ship.dae\"."},
         {"ERROR::ASSIMP:: first\nERROR::ASSIMP:: second on /other.dae\n", "second on /other.dae"},
