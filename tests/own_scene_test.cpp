@@ -14,6 +14,8 @@
 #include "capture/FrameReadback.h"
 #include "content/ModelFileCheck.h"
 #include "content/ModelReadAhead.h"
+#include "lights/LightRig.h"
+#include "lights/SLParticleSystem.h"
 #include "render/OwnModelLook.h"
 #include "render/OwnModelScene.h"
 #include "render/Scene.h"
@@ -280,6 +282,22 @@ TEST_F(OwnScene, TheKeysShaftBrightensThePaperAlongItsConeAndItsDustIsDrawn)
     clearAir.hasVolume = false;
     scene->lightManager->spotLights.front().setParameters(clearAir);
     EXPECT_LT(brightenedPixels(nextFrames()), frameWidth * frameHeight / 200);
+}
+
+TEST_F(OwnScene, TurningTheKeyInTheLookPanelTakesItsShaftAndDustAlong)
+{
+    const std::string path = writeColladaMixes(dir.path().string(), 4.0f).path;
+    ASSERT_EQ(drawnFrame(path).width, frameWidth);
+    OwnModelLook look(*scene, sphere, Look{}, (dir.path() / "mixes.look.ini").string());
+    Look turned;
+    turned.keyAzimuthDegrees = 120.0f;
+    look.setLook(turned);
+    const SpotLight& key = scene->lightManager->spotLights.front();
+    // The dust's cone is the key's new one, at the key's scale.
+    EXPECT_EQ(key.particles->position, key.parameters.position);
+    EXPECT_EQ(key.particles->direction, key.parameters.direction);
+    EXPECT_EQ(key.particles->scale, key.parameters.volumeScale);
+    EXPECT_NE(key.parameters.position, lightRigFor(sphere).key.position) << "the key moved";
 }
 
 TEST_F(OwnScene, DrawingHasInkOnPaper)
