@@ -789,8 +789,15 @@ protected:
     }
     void TearDown() override { glDeleteTextures(1, &spotMap); }
 
-    static glm::mat4 lampProjection() { return glm::perspective(40.0f * degreesToRadians, 1.0f, 0.01f, 100.0f); }
-    glm::mat4 lampView() const { return glm::lookAt(lamp, lamp + lampDirection, glm::vec3(0.0f, 0.0f, -1.0f)); }
+    // The lamp's shadow view, with its lengths times `size`.
+    static glm::mat4 lampProjection(float size = 1.0f)
+    {
+        return glm::perspective(40.0f * degreesToRadians, 1.0f, 0.01f * size, 100.0f * size);
+    }
+    glm::mat4 lampView(float size = 1.0f) const
+    {
+        return glm::lookAt(lamp * size, lamp * size + lampDirection, glm::vec3(0.0f, 0.0f, -1.0f));
+    }
 
     // The lamp's shadow map, as the spot light sets it up; depthOf(u) gives
     // the depth of each column.
@@ -853,15 +860,14 @@ protected:
     {
         SpotLightStd140& spot = lights.spotLights[0];
         const glm::vec3 scaledEye = eye * size;
-        const glm::vec3 scaledLamp = lamp * size;
-        spot.position = scaledLamp;
+        spot.position = lamp * size;
         spot.linear = 0.0005f / size;
         spot.quadratic = 0.00005f / (size * size);
         lights.spotLightsVolume[0].scale = volumeScale;
         view = glm::lookAt(scaledEye, glm::vec3(0.0f, 2.0f, 0.0f) * size, glm::vec3(0.0f, 1.0f, 0.0f));
         projection = glm::perspective(60.0f * degreesToRadians, 1.0f, cameraNear * size, cameraFar * size);
-        lights.lightProjectionMatrix[0] = glm::perspective(40.0f * degreesToRadians, 1.0f, 0.01f * size, 100.0f * size);
-        lights.lightViewMatrix[0] = glm::lookAt(scaledLamp, scaledLamp + lampDirection, glm::vec3(0.0f, 0.0f, -1.0f));
+        lights.lightProjectionMatrix[0] = lampProjection(size);
+        lights.lightViewMatrix[0] = lampView(size);
         cameraBlock.inverseView = glm::inverse(view);
         cameraBlock.inverseProjection = glm::inverse(projection);
         cameraBlock.viewProjection = projection * view;

@@ -42,6 +42,24 @@ std::string framePath(const CaptureOptions& options, const ScheduledFrame& frame
     return (std::filesystem::path(options.output) / name).string();
 }
 
+// The session's window, blends and (for an own model) its look and turn;
+// reading the look file prints its lines.
+CaptureSettings captureSettingsFor(const CaptureOptions& options)
+{
+    CaptureSettings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.samples = options.samples;
+    settings.hatchingBlend = options.hatchingBlend;
+    settings.contourBlend = options.contourBlend;
+    if (!options.scene.empty()) {
+        settings.scenePath = options.scene;
+        settings.ownModel.look = readOwnModelLook(options.scene, options.look);
+        settings.ownModel.orbit.secondsPerTurn = options.secondsPerTurn();
+    }
+    return settings;
+}
+
 VideoRequest videoRequestFor(const CaptureOptions& options, int frameCount)
 {
     VideoRequest request;
@@ -168,19 +186,8 @@ int runCapture(const CaptureOptions& options)
     if (sinkFirst && !sink.open(options, written, error))
         return fail(error);
 
-    CaptureSettings settings;
-    settings.width = options.width;
-    settings.height = options.height;
-    settings.samples = options.samples;
-    settings.hatchingBlend = options.hatchingBlend;
-    settings.contourBlend = options.contourBlend;
-    if (!options.scene.empty()) {
-        settings.scenePath = options.scene;
-        settings.ownModel.look = readOwnModelLook(options.scene, options.look);
-        settings.ownModel.orbit.secondsPerTurn = options.secondsPerTurn();
-    }
     StartFailure failure;
-    const auto session = CaptureSession::open(settings, failure);
+    const auto session = CaptureSession::open(captureSettingsFor(options), failure);
     if (!session) {
         if (failure.refusedInput) {
             std::fprintf(stderr, "ombral-capture: %s\n", failure.reason.c_str());
