@@ -93,9 +93,11 @@ void prepareScenePass()
     scene().frameUniforms.update(camera(), *scene().lightManager);
 }
 
-// The scene pass as the frame draws it, its target cleared first.
+// The scene pass as the frame draws it: the depth pre-pass, then the two
+// halves on its depth.
 void drawScene()
 {
+    scene().drawDepthPrepass(camera().frustum.planes);
     scene().drawSceneHalves(camera().frustum.planes, hatchingModeFor(scene().hatchingBlend));
 }
 
@@ -114,8 +116,9 @@ void startSceneTarget()
 }
 
 // The scene pass with the meshes in their stored list order (material
-// groups in import order), as model drawing did before it sorted: the
-// reference for the front-to-back order.
+// groups in import order) and no depth pre-pass, as model drawing did
+// before it sorted: the reference for the pre-pass and the front-to-back
+// order.
 void drawSceneInListOrder()
 {
     startSceneTarget();

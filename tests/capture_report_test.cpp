@@ -77,14 +77,15 @@ TEST(PassTimingTable, RowsFollowTheFrameOrderOfPasses)
 {
     PassTimingTable table;
     table.addFrame({{{"combine", 1}, {"blur", 1}, {"scene", 1}, {"shadow", 1}, {"contour", 1}, {"volumetric", 1},
-                     {"particles", 1}, {"extra", 1}},
+                     {"particles", 1}, {"extra", 1}, {"prepass", 1}},
                     {{"submit", 1}, {"update", 1}},
                     1.0});
     std::vector<std::string> names;
     for (const PassTimingRow& row : table.rows())
         names.push_back(row.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"shadow", "scene", "particles", "volumetric", "blur", "contour",
-                                               "combine", "extra", "all passes", "update", "submit", "frame"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"shadow", "prepass", "scene", "particles", "volumetric", "blur",
+                                               "contour", "combine", "extra", "all passes", "update", "submit",
+                                               "frame"}));
 }
 
 TEST(PassTimingTable, FormatsATitledTableWithOneLinePerRow)

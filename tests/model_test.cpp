@@ -157,6 +157,15 @@ protected:
         return probe->log();
     }
 
+    std::vector<DrawRecord> drawPrepassAndLog(Model& model, const FrustumPlanes& planes,
+                                              const glm::mat4& objectToWorld = glm::mat4(1.0f))
+    {
+        probe->clearLog();
+        probe->shader.use();
+        model.drawPrepassDepth(planes, objectToWorld, 1.0f);
+        return probe->log();
+    }
+
     std::vector<DrawRecord> drawDepthAndLog(const Model& model, const FrustumPlanes& planes,
                                             const glm::mat4& objectToWorld = glm::mat4(1.0f))
     {
@@ -384,6 +393,11 @@ TEST_F(ModelTest, OpaqueMeshesGoFrontToBackWithEachMaterialGroupKeptTogether)
     FrustumPlanes reversed = bigBox();
     reversed[NearPlane].normal = glm::vec3(0.0f, 0.0f, 1.0f);
     EXPECT_EQ(drawnTags(drawAndLog(*model, reversed)), (std::vector<float>{1, 3, 2, 4}));
+
+    // The depth pre-pass sets up no material, so nothing holds its order
+    // back: strictly front to back, and no transparent mesh.
+    EXPECT_EQ(drawnTags(drawPrepassAndLog(*model, bigBox())), (std::vector<float>{2, 3, 1}));
+    EXPECT_EQ(drawnTags(drawPrepassAndLog(*model, reversed)), (std::vector<float>{1, 3, 2}));
 }
 
 TEST_F(ModelTest, DisabledMeshIsNotDrawnAndLeavesNoMaterialForItsNeighbour)
@@ -571,6 +585,15 @@ TEST_F(ModelTest, OnlySurfacesThatMayShowThroughDrawInTheBlendedHalf)
                 << testCase.material << " at object alpha " << testCase.objectAlpha << " in the "
                 << (half == MeshBlending::written ? "written" : "blended") << " half";
         }
+        // The depth pre-pass takes exactly the written half's surfaces: one
+        // that may show through must not hide what lies behind it.
+        glClearBufferfv(GL_COLOR, 0, green);
+        program.use();
+        model->drawPrepassDepth(bigBox(), glm::mat4(1.0f), testCase.objectAlpha);
+        unsigned char pixel[4] = {};
+        glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0] == 255 && pixel[1] == 0, testCase.half == MeshBlending::written)
+            << testCase.material << " at object alpha " << testCase.objectAlpha << " in the depth pre-pass";
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 

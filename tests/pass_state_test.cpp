@@ -97,6 +97,8 @@ struct ReadState {
     bool depthTest;
     GLint depthFunction;
     bool depthWrite;
+    bool stencilTest;
+    GLint stencilFunction, stencilReference, stencilPass;
     bool blending;
     GLint blendSourceRgb, blendDestinationRgb, blendSourceAlpha, blendDestinationAlpha;
     bool culling;
@@ -114,6 +116,10 @@ ReadState readState()
     GLboolean mask = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
     state.depthWrite = mask == GL_TRUE;
+    state.stencilTest = glIsEnabled(GL_STENCIL_TEST);
+    glGetIntegerv(GL_STENCIL_FUNC, &state.stencilFunction);
+    glGetIntegerv(GL_STENCIL_REF, &state.stencilReference);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &state.stencilPass);
     state.blending = glIsEnabled(GL_BLEND);
     glGetIntegerv(GL_BLEND_SRC_RGB, &state.blendSourceRgb);
     glGetIntegerv(GL_BLEND_DST_RGB, &state.blendDestinationRgb);
@@ -142,6 +148,13 @@ void expectInForce(const PassState& pass, const std::string& label)
     if (pass.depthTest)
         EXPECT_EQ(static_cast<GLenum>(state.depthFunction), *pass.depthTest) << label;
     EXPECT_EQ(state.depthWrite, pass.depthWrite) << label;
+    EXPECT_EQ(state.stencilTest, pass.firstWriteWins) << label;
+    if (pass.firstWriteWins) {
+        // A sample passes while unwritten and counts the write.
+        EXPECT_EQ(state.stencilFunction, GL_EQUAL) << label;
+        EXPECT_EQ(state.stencilReference, 0) << label;
+        EXPECT_EQ(state.stencilPass, GL_INCR) << label;
+    }
     EXPECT_EQ(state.blending, pass.blending.has_value()) << label;
     if (pass.blending) {
         EXPECT_EQ(static_cast<GLenum>(state.blendSourceRgb), pass.blending->source) << label;
@@ -170,6 +183,7 @@ struct PriorState {
     bool depthTest;
     GLenum depthFunction;
     bool depthWrite;
+    bool stencilTest;  // with a function that passes no sample
     bool blending;
     GLenum blendSource, blendDestination;
     bool culling;
@@ -179,11 +193,11 @@ struct PriorState {
 };
 
 const PriorState priorStates[] = {
-    {"the context's defaults", false, false, false, GL_LESS, true, false, GL_ONE, GL_ZERO, false, GL_BACK,
+    {"the context's defaults", false, false, false, GL_LESS, true, false, false, GL_ONE, GL_ZERO, false, GL_BACK,
      {0.0f, 0.0f, 0.0f, 0.0f}, 1.0f},
-    {"everything switched on with other values", true, true, true, GL_ALWAYS, false, true, GL_DST_COLOR,
+    {"everything switched on with other values", true, true, true, GL_ALWAYS, false, true, true, GL_DST_COLOR,
      GL_SRC_COLOR, true, GL_FRONT_AND_BACK, {1.0f, 0.0f, 1.0f, 1.0f}, 0.0f},
-    {"as a full-screen pass leaves it", true, false, false, GL_GREATER, false, false, GL_SRC_ALPHA,
+    {"as a full-screen pass leaves it", true, false, false, GL_GREATER, false, false, false, GL_SRC_ALPHA,
      GL_ONE_MINUS_SRC_ALPHA, true, GL_FRONT, {0.3f, 0.3f, 0.3f, 1.0f}, 0.75f},
 };
 
@@ -195,6 +209,9 @@ void setPriorState(const PriorState& prior, GLuint targetFramebuffer)
     setCapability(GL_DEPTH_TEST, prior.depthTest);
     glDepthFunc(prior.depthFunction);
     glDepthMask(prior.depthWrite ? GL_TRUE : GL_FALSE);
+    setCapability(GL_STENCIL_TEST, prior.stencilTest);
+    glStencilFunc(prior.stencilTest ? GL_NEVER : GL_ALWAYS, 0, ~0u);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     setCapability(GL_BLEND, prior.blending);
     glBlendFunc(prior.blendSource, prior.blendDestination);
     setCapability(GL_CULL_FACE, prior.culling);
@@ -240,6 +257,16 @@ std::vector<Description> descriptions(GLuint framebuffer)
     written.culling = Culling::backFaces;
     all.push_back({"cleared, depth tested and written, culled", written, std::array<GLubyte, 4>{51, 102, 153, 204},
                    0.5f});
+
+    PassState equalFirstWins;
+    equalFirstWins.target = target;
+    equalFirstWins.color = TargetStart::clear;
+    equalFirstWins.clearColor = {0.2f, 0.4f, 0.6f, 0.8f};
+    equalFirstWins.depthTest = GL_EQUAL;
+    equalFirstWins.firstWriteWins = true;
+    equalFirstWins.culling = Culling::backFaces;
+    all.push_back({"on kept depth, equal, first write wins", equalFirstWins,
+                   std::array<GLubyte, 4>{51, 102, 153, 204}, filledDepth});
 
     PassState blended;
     blended.target = target;
@@ -437,6 +464,9 @@ private:
         setCapability(GL_DEPTH_TEST, coin());
         glDepthFunc(pick(compareFunctions));
         glDepthMask(coin() ? GL_TRUE : GL_FALSE);
+        setCapability(GL_STENCIL_TEST, coin());
+        glStencilFunc(pick(compareFunctions), coin() ? 0 : 1, ~0u);
+        glStencilOp(GL_KEEP, GL_KEEP, coin() ? GL_INCR : GL_ZERO);
         setCapability(GL_BLEND, coin());
         glBlendFunc(pick(blendFactors), pick(blendFactors));
         setCapability(GL_CULL_FACE, coin());
@@ -454,6 +484,7 @@ private:
         if (coin())
             pass.depthTest = pick(compareFunctions);
         pass.depthWrite = coin();
+        pass.firstWriteWins = coin() && coin();
         if (coin())
             pass.blending = BlendFunction{pick(blendFactors), pick(blendFactors)};
         pass.culling = coin() ? Culling::backFaces : Culling::none;
@@ -563,9 +594,10 @@ TEST(PassStateFrames, EveryPassDrawsTheSameWhateverStateItStartsFrom)
             << "at " << moment.showTime << " s, made-up passes before every pass";
     }
 
-    const std::set<std::string> everyPass = {passNames::shadow,     passNames::dust,    passNames::scene,
-                                             passNames::particles,  passNames::volumetric, passNames::blur,
-                                             passNames::contour,    passNames::combine, passNames::brightness};
+    const std::set<std::string> everyPass = {passNames::shadow,    passNames::dust,       passNames::prepass,
+                                             passNames::scene,     passNames::particles,  passNames::volumetric,
+                                             passNames::blur,      passNames::contour,    passNames::combine,
+                                             passNames::brightness};
     EXPECT_EQ(passesRun, everyPass) << "the moments cover every pass of the frame";
 }
 

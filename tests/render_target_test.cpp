@@ -51,11 +51,11 @@ protected:
     }
 };
 
-TEST_F(RenderTargets, SceneTargetHasThreeMultisampledColoursAndADepthTexture)
+TEST_F(RenderTargets, SceneTargetHasThreeMultisampledColoursAndADepthTextureWithStencil)
 {
     glClearColor(0.7f, 0.2f, 0.3f, 1.0f);
     StdoutCapture output;
-    RenderTarget target("scene", window, Sampling::multi, {"lit", "hatched", "normals"}, Depth::texture);
+    RenderTarget target("scene", window, Sampling::multi, {"lit", "hatched", "normals"}, Depth::textureWithStencil);
     EXPECT_EQ(output.text(), "");
     EXPECT_TRUE(target.multisampled);
     EXPECT_EQ(target.width, 96);
@@ -69,9 +69,14 @@ TEST_F(RenderTargets, SceneTargetHasThreeMultisampledColoursAndADepthTexture)
                   static_cast<GLint>(texture));
     }
     EXPECT_EQ(textureLevelParameter(GL_TEXTURE_2D_MULTISAMPLE, target.depthTexture, GL_TEXTURE_SAMPLES), 4);
-    EXPECT_GT(textureLevelParameter(GL_TEXTURE_2D_MULTISAMPLE, target.depthTexture, GL_TEXTURE_DEPTH_SIZE), 0);
-    EXPECT_EQ(attachmentParameter(target.fbo, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE),
-              GL_TEXTURE);
+    // The same 24 bits of depth as a depth texture alone, and the stencil
+    // the scene pass's first write per sample is marked in.
+    EXPECT_EQ(textureLevelParameter(GL_TEXTURE_2D_MULTISAMPLE, target.depthTexture, GL_TEXTURE_DEPTH_SIZE), 24);
+    EXPECT_EQ(textureLevelParameter(GL_TEXTURE_2D_MULTISAMPLE, target.depthTexture, GL_TEXTURE_STENCIL_SIZE), 8);
+    EXPECT_TRUE(target.hasStencil);
+    for (const GLenum attachment : {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT})
+        EXPECT_EQ(attachmentParameter(target.fbo, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+                  static_cast<GLint>(target.depthTexture));
     EXPECT_EQ(drawBuffers(target.fbo),
               (std::vector<GLint>{GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2, GL_NONE}));
     // The context's clear colour is the caller's, before and after.
@@ -194,6 +199,20 @@ TEST_F(RenderTargets, StartsTransparentBlackSoAPassThatHasNotRunShowsNothing)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(RenderTargets, ADepthAndStencilTextureStartsFarAndUnwritten)
+{
+    RenderTarget target("scene", window, Sampling::single, {"lit"}, Depth::textureWithStencil);
+    std::vector<GLuint> texels(targetWidth * targetHeight, 0x12345678u);
+    glBindTexture(GL_TEXTURE_2D, target.depthTexture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (std::size_t i = 0; i < texels.size(); ++i) {
+        ASSERT_EQ(texels[i] >> 8, 0xffffffu) << "depth 1 at texel " << i;
+        ASSERT_EQ(texels[i] & 0xffu, 0u) << "stencil 0 at texel " << i;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(RenderTargets, SingleSampleDepthTextureClampsToAWhiteBorder)
 {
     RenderTarget target("shadow", window, Sampling::single, {}, Depth::texture);
@@ -240,7 +259,9 @@ TEST_F(RenderTargets, FramebufferAndTexturesCarryTheirNames)
 TEST_F(RenderTargets, DriverOffersAtLeastOneSampleForEveryAttachmentKind)
 {
     const std::vector<int> offered = largestMultisampleCounts();
-    ASSERT_EQ(offered.size(), 3u);  // colour texture, depth texture, depth renderbuffer
+    // Colour texture, depth texture, depth and stencil texture, depth
+    // renderbuffer.
+    ASSERT_EQ(offered.size(), 4u);
     GLint anyFormat = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &anyFormat);
     for (int samples : offered) {
@@ -248,7 +269,7 @@ TEST_F(RenderTargets, DriverOffersAtLeastOneSampleForEveryAttachmentKind)
         EXPECT_LE(samples, anyFormat);
     }
     // llvmpipe: every kind of attachment takes 4 samples at most.
-    EXPECT_EQ(offered, (std::vector<int>{4, 4, 4}));
+    EXPECT_EQ(offered, (std::vector<int>{4, 4, 4, 4}));
 }
 
 TEST_F(RenderTargets, ConfiguredCountsFittedToTheDriverGiveCompleteTargets)

@@ -39,6 +39,11 @@ public:
                         (half == MeshBlending::blended ? " blended" : " written"));
         parents.push_back(parentTransform);
     }
+    void drawPrepassDepth(Shader&, const FrustumPlanes&, const glm::mat4& parentTransform) override
+    {
+        calls.push_back("drawPrepassDepth");
+        parents.push_back(parentTransform);
+    }
     void drawDepth(Shader&, const FrustumPlanes&, const glm::mat4& parentTransform) override
     {
         calls.push_back("drawDepth");
@@ -132,16 +137,17 @@ TEST_F(SceneObjectGeometryTest, BaseObjectForwardsEveryOperationToEveryChild)
     const glm::mat4 parentTransform = glm::translate(identity, glm::vec3(1, 2, 3));
 
     parent.draw(firstUnit, probe->shader, bigBox(), parentTransform, hatchedOnlyHatching, MeshBlending::blended);
+    parent.drawPrepassDepth(probe->shader, bigBox(), parentTransform);
     parent.drawDepth(probe->shader, bigBox(), parentTransform);
     parent.drawGeometry(probe->shader);
     parent.update(0.5);
 
     for (const auto& child : {first, second}) {
-        EXPECT_EQ(child->calls, (std::vector<std::string>{"draw 3 hatching 1 blended", "drawDepth", "drawGeometry",
-                                                          "update 0.500000"}));
-        ASSERT_EQ(child->parents.size(), 2u);
-        EXPECT_EQ(child->parents[0], parentTransform);
-        EXPECT_EQ(child->parents[1], parentTransform);
+        EXPECT_EQ(child->calls, (std::vector<std::string>{"draw 3 hatching 1 blended", "drawPrepassDepth",
+                                                          "drawDepth", "drawGeometry", "update 0.500000"}));
+        ASSERT_EQ(child->parents.size(), 3u);
+        for (const glm::mat4& parentSeen : child->parents)
+            EXPECT_EQ(parentSeen, parentTransform);
     }
 }
 

@@ -32,6 +32,8 @@ std::vector<int> largestMultisampleCounts()
 {
     return {largestSampleCount(GL_TEXTURE_2D_MULTISAMPLE, targetColorFormat, GL_MAX_COLOR_TEXTURE_SAMPLES),
             largestSampleCount(GL_TEXTURE_2D_MULTISAMPLE, targetDepthTextureFormat, GL_MAX_DEPTH_TEXTURE_SAMPLES),
+            largestSampleCount(GL_TEXTURE_2D_MULTISAMPLE, targetDepthStencilTextureFormat,
+                               GL_MAX_DEPTH_TEXTURE_SAMPLES),
             largestSampleCount(GL_RENDERBUFFER, targetDepthRenderbufferFormat, GL_MAX_SAMPLES)};
 }
 

@@ -207,6 +207,7 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& arguments)
     bool noProgress = false;
     app.add_flag("--no-progress", noProgress);
     app.add_flag("--hold-camera", options.holdCamera);
+    app.add_flag("--count-shading", options.countShading);
     for (const ValueOption& option : valueOptions()) {
         const OptionHandler& handler = option.handler;
         app.add_option_function<std::string>(option.names, [&options, handler](const std::string& value) {
@@ -267,6 +268,9 @@ std::string captureUsage(const std::string& programName)
            "      --orbit SECONDS    one turn of --scene's orbit (default 20)\n"
            "      --look FILE        --scene's look file (default: NAME.look.ini beside\n"
            "                         the model, if there)\n"
+           "      --count-shading    the scene program counts how often it runs past\n"
+           "                         the depth test: a line gives it per pixel (the\n"
+           "                         same frames, built to measure, a little slower)\n"
            "      --no-progress      no progress bar\n"
            "  -h, --help             this text\n"
            "\n"

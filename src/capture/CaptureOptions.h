@@ -33,6 +33,9 @@ struct CaptureOptions {
     std::optional<double> orbitSeconds;  // one turn; unset: the orbit's 20 s
     std::optional<std::string> look;     // unset: NAME.look.ini beside it, if there
     std::string output = "capture";
+    // The scene program counts its own invocations past the depth test (a
+    // measuring build: same frames, a little slower).
+    bool countShading = false;
     bool showProgress = true;
     bool helpRequested = false;
 

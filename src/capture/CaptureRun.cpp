@@ -1,5 +1,6 @@
 #include "capture/CaptureRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -50,6 +51,7 @@ CaptureSettings captureSettingsFor(const CaptureOptions& options)
     settings.width = options.width;
     settings.height = options.height;
     settings.samples = options.samples;
+    settings.countShading = options.countShading;
     settings.hatchingBlend = options.hatchingBlend;
     settings.contourBlend = options.contourBlend;
     if (!options.scene.empty()) {
@@ -134,6 +136,25 @@ std::string startupLine(std::optional<double> loadedAt, std::optional<double> fi
     return line;
 }
 
+// The scene program's own count of its runs past the depth test, per pixel
+// of a frame: 1 where each pixel is lit once; above it, multisampled edges
+// (one run per surface a pixel's samples see) and blended surfaces.
+std::string shadingLine(const std::vector<double>& perPixel)
+{
+    if (perPixel.empty())
+        return {};
+    double sum = 0.0;
+    for (const double value : perPixel)
+        sum += value;
+    const double largest = *std::max_element(perPixel.begin(), perPixel.end());
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "Scene program runs past the depth test per pixel, as the program counts them: mean %.3f, "
+                  "largest %.3f over %zu frames\n",
+                  sum / static_cast<double>(perPixel.size()), largest, perPixel.size());
+    return line;
+}
+
 int fail(const std::string& reason)
 {
     std::fprintf(stderr, "ombral-capture: %s\n", reason.c_str());
@@ -207,6 +228,8 @@ int runCapture(const CaptureOptions& options)
 
     FrameProfiler profiler(true);
     PassTimingTable timings;
+    std::vector<double> shadedPerPixel;
+    const double framePixels = static_cast<double>(options.width) * options.height;
     ProgressBar progress(static_cast<int>(schedule.size()), stderr, options.showProgress);
     for (const ScheduledFrame& frame : schedule) {
         if (!frame.written()) {
@@ -224,6 +247,8 @@ int runCapture(const CaptureOptions& options)
         FrameTimes times = profiler.endFrameAndWait();
         times.wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         timings.addFrame(times);
+        if (const auto shaded = session->shadedInvocations())
+            shadedPerPixel.push_back(static_cast<double>(*shaded) / framePixels);
 
         if (!sink.write(frame, image, error))
             return fail(error);
@@ -238,7 +263,7 @@ int runCapture(const CaptureOptions& options)
 
     std::cout << timings.format(timingTitle(options, written))
               << timings.formatPercentiles(percentileTitle(written))
-              << timings.formatFragmentShading(static_cast<double>(options.width) * options.height)
+              << timings.formatFragmentShading(framePixels) << shadingLine(shadedPerPixel)
               << startupLine(loadedAt, firstFrameAt)
               << memory.format(peakResidentKilobytes()) << std::flush;
     std::printf("Wrote %d frame%s to %s\n", written, written == 1 ? "" : "s", options.output.c_str());

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "capture/FrameReadback.h"
 #include "gl/Gl.h"
+#include "render/MainShader.h"
 #include "render/Scene.h"
 #include "render/SceneAssembly.h"
 
@@ -18,6 +19,7 @@ std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureSettings& sett
 {
     // The capture's settings stand in for the configuration file's.
     useWindowSettings(settings.width, settings.height, settings.samples);
+    MainShader::countShadingInEveryVariant(settings.countShading);
     std::unique_ptr<CaptureSession> session(new CaptureSession(settings));
     StartRequest request;
     request.visible = false;
@@ -60,6 +62,13 @@ void CaptureSession::runFrame(double step)
 void CaptureSession::advanceWithoutDrawing(double step)
 {
     ::advanceWithoutDrawing(*demo_, static_cast<float>(step));
+}
+
+std::optional<std::uint64_t> CaptureSession::shadedInvocations() const
+{
+    if (!activeScene || !activeScene->shadingCounter)
+        return std::nullopt;
+    return activeScene->shadingCounter->count();
 }
 
 FrameImage CaptureSession::readFrame() const

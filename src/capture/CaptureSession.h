@@ -4,6 +4,7 @@
 // composed frame read back from the window. Nothing here reads the clock or
 // polls input, so the frames depend only on the steps.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@ struct CaptureSettings {
     int width = 1280;
     int height = 720;
     int samples = 4;
+    // The scene program counts its invocations past the depth test.
+    bool countShading = false;
     // Blend factors held instead of the script's (look development).
     std::optional<float> hatchingBlend;
     std::optional<float> contourBlend;
@@ -45,6 +48,9 @@ public:
     void advanceWithoutDrawing(double step);
     // The frame just composed.
     FrameImage readFrame() const;
+    // The scene program's invocations past the depth test in the last
+    // frame's scene pass, when counting (waits for the GPU).
+    std::optional<std::uint64_t> shadedInvocations() const;
 
     Demo& demo() { return *demo_; }
     const CaptureSettings& settings() const { return settings_; }

@@ -9,9 +9,9 @@
 
 namespace {
 
-const char* const gpuPassOrder[] = {passNames::shadow, passNames::dust, passNames::scene, passNames::particles,
-                                    passNames::volumetric, passNames::blur, passNames::contour,
-                                    passNames::combine};
+const char* const gpuPassOrder[] = {passNames::shadow,     passNames::dust,      passNames::prepass,
+                                    passNames::scene,      passNames::particles, passNames::volumetric,
+                                    passNames::blur,       passNames::contour,   passNames::combine};
 const char* const cpuScopeOrder[] = {passNames::update, passNames::submit};
 const char* const gpuSumName = "all passes";
 const char* const wallName = "frame";

@@ -125,6 +125,23 @@ void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, con
     glBindVertexArray(0);
 }
 
+void Model::drawPrepassDepth(const FrustumPlanes& planes, const glm::mat4& objectToWorld, float objectAlpha)
+{
+    prepassOrder.clear();
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        const Mesh& mesh = meshes[i];
+        if (mesh.material.opacity < opaque || !mesh.enabled || mayShowThrough(mesh.material, objectAlpha) ||
+            isCulled(mesh, planes, objectToWorld))
+            continue;
+        prepassOrder.push_back({i, depthInFront(planes[NearPlane], objectToWorld, mesh.boundingCenter)});
+    }
+    std::stable_sort(prepassOrder.begin(), prepassOrder.end(),
+                     [](const DrawEntry& a, const DrawEntry& b) { return a.depth < b.depth; });
+    for (const DrawEntry& entry : prepassOrder)
+        meshes[entry.mesh].drawElements();
+    glBindVertexArray(0);
+}
+
 void Model::drawDepth(const FrustumPlanes& planes, const glm::mat4& objectToWorld) const
 {
     for (const Mesh& mesh : meshes) {

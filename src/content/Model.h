@@ -40,6 +40,12 @@ public:
     void draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, const glm::mat4& objectToWorld,
               int hatchingMode, float objectAlpha, MeshBlending half);
 
+    // The depth pre-pass: the visible meshes the written half draws, front
+    // to back by the same depth as the scene pass orders them (no material
+    // set-up, so no grouping holds the order back). The caller has made the
+    // pre-pass program current with "model" set as the scene pass sets it.
+    void drawPrepassDepth(const FrustumPlanes& planes, const glm::mat4& objectToWorld, float objectAlpha);
+
     // Geometry of every opaque, visible, enabled mesh; the caller has made the
     // depth program current with its matrices.
     void drawDepth(const FrustumPlanes& planes, const glm::mat4& objectToWorld) const;
@@ -77,6 +83,7 @@ private:
     // Scratch lists of draw, kept to spare an allocation per frame.
     std::vector<DrawEntry> visibleEntries;
     std::vector<DrawEntry> drawOrder;
+    std::vector<DrawEntry> prepassOrder;
     std::vector<DrawGroup> drawGroups;
     std::vector<std::size_t> transparent;
 };

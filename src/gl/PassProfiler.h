@@ -9,6 +9,7 @@
 namespace passNames {
 constexpr const char* shadow = "shadow";
 constexpr const char* dust = "dust";  // the particles' update (transform feedback)
+constexpr const char* prepass = "prepass";  // the opaque meshes' depth, before the scene pass
 constexpr const char* scene = "scene";
 constexpr const char* particles = "particles";
 constexpr const char* volumetric = "volumetric";

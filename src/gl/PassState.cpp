@@ -7,6 +7,9 @@ constexpr int maxColorBuffers = 8;
 
 int runDepth = 0;
 
+// What a stencil clear writes: no sample written yet.
+constexpr GLint clearStencil = 0;
+
 // A value of the context's state as the run's last apply set it; unknown
 // before the run's first apply sets it.
 template <typename T>
@@ -30,6 +33,7 @@ struct AppliedState {
     Known<bool> depthTest;
     Known<GLenum> depthFunction;
     Known<bool> depthWrite;
+    Known<bool> firstWriteWins;
     Known<bool> blending;
     Known<BlendFunction> blendFunction;
     Known<bool> culling;
@@ -41,6 +45,7 @@ struct AppliedState {
         depthTest.forget();
         depthFunction.forget();
         depthWrite.forget();
+        firstWriteWins.forget();
         blending.forget();
         blendFunction.forget();
         culling.forget();
@@ -80,7 +85,12 @@ void clearContents(const PassState& state)
     if (state.depth == TargetStart::clear) {
         // A depth clear writes only where the depth mask lets it.
         setDepthWrite(true);
-        glClearBufferfv(GL_DEPTH, 0, &state.clearDepth);
+        if (state.stencil == TargetStart::clear)
+            glClearBufferfi(GL_DEPTH_STENCIL, 0, state.clearDepth, clearStencil);
+        else
+            glClearBufferfv(GL_DEPTH, 0, &state.clearDepth);
+    } else if (state.stencil == TargetStart::clear) {
+        glClearBufferiv(GL_STENCIL, 0, &clearStencil);
     }
 }
 
@@ -89,7 +99,7 @@ void clearContents(const PassState& state)
 void discardContents(const PassState& state)
 {
     const bool window = state.target.framebuffer == 0;
-    GLenum attachments[maxColorBuffers + 1] = {};
+    GLenum attachments[maxColorBuffers + 2] = {};  // the colours, depth and stencil
     GLsizei count = 0;
     if (state.color == TargetStart::discard) {
         if (window)
@@ -100,6 +110,8 @@ void discardContents(const PassState& state)
     }
     if (state.depth == TargetStart::discard)
         attachments[count++] = window ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+    if (state.stencil == TargetStart::discard)
+        attachments[count++] = window ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
     if (count > 0)
         glInvalidateFramebuffer(GL_FRAMEBUFFER, count, attachments);
 }
@@ -110,6 +122,21 @@ void setDepthTest(const std::optional<GLenum>& compare)
     // Without the test the function is never used: it is left as it is.
     if (compare && applied.depthFunction.differs(*compare))
         glDepthFunc(*compare);
+}
+
+// The stencil passes a sample still at its cleared 0 and counts the write
+// of a fragment that passed the depth test, so the next one fails.
+void setFirstWriteWins(bool enabled)
+{
+    if (!applied.firstWriteWins.differs(enabled))
+        return;
+    if (!enabled) {
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, clearStencil, ~0u);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
 }
 
 void setBlending(const std::optional<BlendFunction>& function)
@@ -139,6 +166,7 @@ void applyPassState(const PassState& state)
     discardContents(state);
     setDepthTest(state.depthTest);
     setDepthWrite(state.depthWrite);
+    setFirstWriteWins(state.firstWriteWins);
     setBlending(state.blending);
     setCulling(state.culling);
 }

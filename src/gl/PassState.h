@@ -1,7 +1,8 @@
 #pragma once
 // A pass's fixed-function state in one description: where it draws, what
 // happens to the target's contents at its start, depth test and writes,
-// blending, face culling, and whether it rasterizes at all. Each pass of the
+// which write of a sample wins, blending, face culling, and whether it
+// rasterizes at all. Each pass of the
 // frame applies its own at its start, so what a pass draws never depends on
 // the pass that ran before it.
 
@@ -49,9 +50,17 @@ struct PassState {
     std::array<GLfloat, 4> clearColor{0.0f, 0.0f, 0.0f, 0.0f};
     TargetStart depth = TargetStart::keep;
     GLfloat clearDepth = 1.0f;
+    // The target's stencil, if it has one; a clear sets it to 0.
+    TargetStart stencil = TargetStart::keep;
     // The depth compare function; none: no depth test.
     std::optional<GLenum> depthTest;
     bool depthWrite = false;
+    // Only the first fragment that passes the depth test writes a sample;
+    // later ones at the same depth leave it (the stencil, cleared to 0
+    // before, marks the samples written). With an equal depth test this
+    // keeps the surface a nearest-wins test would have kept where two are
+    // exactly as near.
+    bool firstWriteWins = false;
     // None: the output is written as it is.
     std::optional<BlendFunction> blending;
     Culling culling = Culling::none;
@@ -61,7 +70,8 @@ struct PassState {
 // viewport, clears or discards its contents, sets depth, blending and
 // culling. Clears use their own values (no clear colour is left in the
 // context) and are made whatever depth mask the previous pass left. The
-// scissor test and the colour mask are not part of it: no pass changes them.
+// scissor test, the colour mask and the stencil write mask are not part of
+// it: no pass changes them.
 void applyPassState(const PassState& state);
 
 // Within its lifetime (a frame's passes, in which nothing but

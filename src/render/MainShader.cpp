@@ -39,15 +39,24 @@ unsigned featuresKeyOf(const DrawFeatures& features)
     return pencilBit | (features.diffuseMap && features.tonalArtMap ? tonalArtMapBit : 0u);
 }
 
+bool countingShading = false;
+
 std::string defineLine(const char* name, unsigned value)
 {
     return std::string("#define ") + name + " " + std::to_string(value) + "\n";
 }
 
+std::string countingDefinitions()
+{
+    if (!countingShading)
+        return {};
+    return "#define COUNT_SHADING\n" + defineLine("SHADING_COUNTER_BINDING", static_cast<unsigned>(shadingCounterBinding));
+}
+
 // The preprocessor lines that make the scene program the variant of key.
 std::string variantDefinitions(unsigned key)
 {
-    return "#define SPECIALISED_DRAW\n" + defineLine("LIT_SPOT_LIGHTS", (key >> spotBitsShift) & lightBitsMask) +
+    return countingDefinitions() + "#define SPECIALISED_DRAW\n" + defineLine("LIT_SPOT_LIGHTS", (key >> spotBitsShift) & lightBitsMask) +
            defineLine("LIT_POINT_LIGHTS", (key >> pointBitsShift) & lightBitsMask) +
            defineLine("TONAL_ART_MAP", (key & tonalArtMapBit) != 0) + defineLine("PENCIL", (key & pencilBit) != 0);
 }
@@ -57,6 +66,16 @@ std::string variantDefinitions(unsigned key)
 const char* const objectUniforms[] = {"model", "alpha"};
 
 } // namespace
+
+void MainShader::countShadingInEveryVariant(bool counting)
+{
+    countingShading = counting;
+}
+
+bool MainShader::countsShading()
+{
+    return countingShading;
+}
 
 LitLights litLightsOf(const LightManager& manager)
 {

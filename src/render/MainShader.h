@@ -28,8 +28,18 @@ struct LitLights {
 };
 LitLights litLightsOf(const LightManager& manager);
 
+// The atomic counter binding a measuring build counts its invocations on.
+constexpr int shadingCounterBinding = 0;
+
 class MainShader : public Shader {
 public:
+    // From then on every variant built counts the invocations that get past
+    // the depth test on the atomic counter at shadingCounterBinding (a
+    // measuring build for the capture tool: it draws the same picture). Set
+    // before the scene that builds them is made.
+    static void countShadingInEveryVariant(bool counting);
+    static bool countsShading();
+
     // Needs a current GL context; takes the next consumer slot of manager.
     explicit MainShader(LightManager& manager);
     ~MainShader() override;

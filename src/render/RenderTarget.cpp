@@ -36,8 +36,12 @@ RenderTarget::RenderTarget(const std::string& name, const FrameFormat& window, S
         }
     }
 
-    if (depth == Depth::texture) {
-        createDepthTexture();
+    if (depth == Depth::texture || depth == Depth::textureWithStencil) {
+        hasStencil = depth == Depth::textureWithStencil;
+        if (hasStencil)
+            createDepthTexture(targetDepthStencilTextureFormat, GL_DEPTH_STENCIL_ATTACHMENT);
+        else
+            createDepthTexture(targetDepthTextureFormat, GL_DEPTH_ATTACHMENT);
         labelObject(GL_TEXTURE, depthTexture, name + " depth");
     } else if (depth == Depth::renderbuffer) {
         createDepthRenderbuffer();
@@ -70,8 +74,14 @@ void RenderTarget::clearTextures() const
 {
     for (const TextureName& texture : colorTextures)
         glClearTexImage(texture, 0, GL_RGBA, GL_FLOAT, &creationClearColor[0]);
-    if (depthTexture != 0)
+    if (depthTexture != 0 && hasStencil) {
+        // Depth in the high 24 bits (as unsigned normalised), stencil 0 in the
+        // low 8.
+        const GLuint depthOneStencilZero = 0xffffff00u;
+        glClearTexImage(depthTexture, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &depthOneStencilZero);
+    } else if (depthTexture != 0) {
         glClearTexImage(depthTexture, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &creationClearDepth);
+    }
 }
 
 void RenderTarget::createColorTexture(GLuint texture, unsigned attachment)
@@ -94,27 +104,28 @@ void RenderTarget::createColorTexture(GLuint texture, unsigned attachment)
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + attachment, GL_TEXTURE_2D, texture, 0);
 }
 
-void RenderTarget::createDepthTexture()
+void RenderTarget::createDepthTexture(GLenum format, GLenum attachment)
 {
     depthTexture = generateTexture();
     if (multisampled) {
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, depthTexture);
-        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, targetDepthTextureFormat, width, height,
-                                GL_TRUE);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, format, width, height, GL_TRUE);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D_MULTISAMPLE, depthTexture, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D_MULTISAMPLE, depthTexture, 0);
         return;
     }
     glBindTexture(GL_TEXTURE_2D, depthTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, targetDepthTextureFormat, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    if (format == GL_DEPTH24_STENCIL8)
+        glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, depthBorder);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, depthTexture, 0);
 }
 
 void RenderTarget::createDepthRenderbuffer()

@@ -23,13 +23,15 @@ struct FrameFormat {
 // Formats of the attachments; the driver's sample limits are asked for these.
 constexpr GLenum targetColorFormat = GL_RGBA;
 constexpr GLenum targetDepthTextureFormat = GL_DEPTH_COMPONENT;
+constexpr GLenum targetDepthStencilTextureFormat = GL_DEPTH24_STENCIL8;
 constexpr GLenum targetDepthRenderbufferFormat = GL_DEPTH_COMPONENT32;
 
 // Whether the textures hold the window's samples or one per pixel.
 enum class Sampling { single, multi };
-// Depth that a later pass samples (a texture), depth only for testing, or
-// none (a full-screen pass that never tests depth).
-enum class Depth { none, renderbuffer, texture };
+// Depth that a later pass samples (a texture), the same with a stencil
+// beside it (same 24-bit depth), depth only for testing, or none (a
+// full-screen pass that never tests depth).
+enum class Depth { none, renderbuffer, texture, textureWithStencil };
 
 class RenderTarget {
 public:
@@ -51,11 +53,12 @@ public:
     std::vector<TextureName> colorTextures;
     std::vector<GLenum> colorAttachments;  // GL_COLOR_ATTACHMENT0 + i for each texture
     bool multisampled = false;
+    bool hasStencil = false;  // beside the depth texture
     RenderbufferName depthRenderbuffer;
 
 private:
     void createColorTexture(GLuint texture, unsigned attachment);
-    void createDepthTexture();
+    void createDepthTexture(GLenum format, GLenum attachment);
     void createDepthRenderbuffer();
     void clearTextures() const;
 };

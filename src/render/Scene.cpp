@@ -43,29 +43,30 @@ PassTarget windowTarget(const FrameFormat& window)
     return {windowFramebuffer, window.width, window.height, 1};
 }
 
-// The scene pass's first half: from a cleared target, the opaque meshes
-// written as they are, front faces only, nearest wins.
+// The scene pass's first half: on cleared colours and the depth pre-pass's
+// depth, the opaque meshes written as they are, front faces only, each
+// sample by the surface whose depth the pre-pass kept.
 PassState sceneWrittenHalf(const RenderTarget& target, const std::array<GLfloat, 4>& background)
 {
     PassState pass;
     pass.target = target.passTarget();
     pass.color = TargetStart::clear;
     pass.clearColor = background;
-    pass.depth = TargetStart::clear;
-    pass.depthTest = GL_LESS;
-    pass.depthWrite = true;
     pass.culling = Culling::backFaces;
+    DepthPrepass::testEqualDepth(pass);
     return pass;
 }
 
 // Its second half: over the first, on the same depth, what is blended by
-// alpha (see MeshBlending).
-PassState sceneBlendedHalf(const RenderTarget& target, const std::array<GLfloat, 4>& background)
+// alpha (see MeshBlending), nearest wins.
+PassState sceneBlendedHalf(const RenderTarget& target)
 {
-    PassState pass = sceneWrittenHalf(target, background);
-    pass.color = TargetStart::keep;
-    pass.depth = TargetStart::keep;
+    PassState pass;
+    pass.target = target.passTarget();
+    pass.depthTest = GL_LESS;
+    pass.depthWrite = true;
     pass.blending = alphaOver;
+    pass.culling = Culling::backFaces;
     return pass;
 }
 
@@ -121,7 +122,9 @@ Scene::Scene(Camera* sceneCamera, const FrameFormat& window)
     : camera(sceneCamera),
       lightManager(std::make_shared<LightManager>()),
       scenePass{std::make_shared<MainShader>(*lightManager),
-                RenderTarget("scene", window, Sampling::multi, {"lit", "hatched", "normals"}, Depth::texture)},
+                RenderTarget("scene", window, Sampling::multi, {"lit", "hatched", "normals"},
+                             Depth::textureWithStencil)},
+      depthPrepass(scenePass.target),
       volumetricPass{std::make_unique<VolumetricLighting>(*lightManager),
                      RenderTarget("volumetric", reduced(window, volumetricDivisor), Sampling::single, {"light"},
                                   Depth::none)},
@@ -134,6 +137,8 @@ Scene::Scene(Camera* sceneCamera, const FrameFormat& window)
                   RenderTarget("contour", window, Sampling::single, {"ink"}, Depth::none)},
       combinePass{Shader("base_vs.txt", "2tex_combine_fs.txt"), window}
 {
+    if (MainShader::countsShading())
+        shadingCounter = std::make_unique<ShadingCounter>();
     registerShowScript(*this);
 }
 
@@ -211,6 +216,11 @@ void Scene::warmPrograms(const std::vector<ScenePassState>& states)
     program.prepareFrame(*lightManager);
     frameUniforms.update(*camera, *lightManager, drawing);
     program.warmingUp = true;
+    // The scene program is warmed in the state it draws with: on the
+    // pre-pass's depth.
+    drawDepthPrepass(everything);
+    if (shadingCounter)
+        shadingCounter->startPass();
     for (const ScenePassState& state : states) {
         program.setLitLights(state.lit);
         selectSceneOutputs(scenePass.target, state.outputs);
@@ -300,9 +310,20 @@ void Scene::updateDust(float frameTime)
 
 void Scene::renderScenePass(int hatchingMode)
 {
+    {
+        const PassScope timing(passNames::prepass);
+        drawDepthPrepass(camera->frustum.planes);
+    }
     const PassScope timing(passNames::scene);
+    if (shadingCounter)
+        shadingCounter->startPass();
     selectSceneOutputs(scenePass.target, sceneOutputsShown(shownHatchingBlend(), shownContourBlend()));
     drawSceneHalves(camera->frustum.planes, hatchingMode);
+}
+
+void Scene::drawDepthPrepass(const FrustumPlanes& planes)
+{
+    depthPrepass.draw(objects, planes);
 }
 
 void Scene::drawSceneHalves(const FrustumPlanes& planes, int hatchingMode)
@@ -312,7 +333,7 @@ void Scene::drawSceneHalves(const FrustumPlanes& planes, int hatchingMode)
     applyPassState(sceneWrittenHalf(scenePass.target, background));
     for (auto& [name, object] : objects)
         object->draw(textureUnit::firstMaterialMap, program, planes, identity, hatchingMode, MeshBlending::written);
-    applyPassState(sceneBlendedHalf(scenePass.target, background));
+    applyPassState(sceneBlendedHalf(scenePass.target));
     for (auto& [name, object] : objects)
         object->draw(textureUnit::firstMaterialMap, program, planes, identity, hatchingMode, MeshBlending::blended);
 }
@@ -397,7 +418,7 @@ void Scene::renderBrightnessPass(float brightness)
 
 std::vector<Shader*> Scene::programs()
 {
-    std::vector<Shader*> all = {scenePass.program.get(), &volumetricPass.lighting->shader, &blurPass.program,
+    std::vector<Shader*> all = {scenePass.program.get(), &depthPrepass.program, &volumetricPass.lighting->shader, &blurPass.program,
                                 &contourPass.program, &combinePass.program, &brightnessPass.overlay.shader};
     const std::vector<Shader*> lights = lightManager->programs();
     all.insert(all.end(), lights.begin(), lights.end());

@@ -17,9 +17,11 @@
 #include "gl/FullScreenQuad.h"
 #include "lights/LightManager.h"
 #include "render/BrightnessOverlay.h"
+#include "render/DepthPrepass.h"
 #include "render/FrameUniforms.h"
 #include "render/MainShader.h"
 #include "render/RenderTarget.h"
+#include "render/ShadingCounter.h"
 #include "render/VolumetricLighting.h"
 #include "shaders/Shader.h"
 
@@ -74,9 +76,14 @@ public:
     // rebuilds them.
     std::vector<Shader*> programs();
 
+    // The depth of the nearest opaque surfaces into the scene target: what
+    // the scene pass's written half tests against.
+    void drawDepthPrepass(const FrustumPlanes& planes);
     // The scene pass's two halves into its target, each in its own state,
-    // outputs already chosen: from a cleared target the meshes written as
-    // they are, then those blended over them.
+    // outputs already chosen, after the depth pre-pass with the same planes:
+    // on the pre-pass's depth and cleared colours the meshes written as they
+    // are (lit once per sample, where their depth is the one kept), then
+    // those blended over them.
     void drawSceneHalves(const FrustumPlanes& planes, int hatchingMode);
 
     // Appends a scripted event, delay seconds after the previous one fires.
@@ -100,6 +107,11 @@ public:
         std::shared_ptr<MainShader> program;
         RenderTarget target;  // lit, hatched, normals and depth, multisampled
     } scenePass;
+    // Before the scene pass, into its target's depth.
+    DepthPrepass depthPrepass;
+    // Where a measuring build of the scene program counts the invocations
+    // that get past the depth test; null unless it counts.
+    std::unique_ptr<ShadingCounter> shadingCounter;
     // The glow in the air is smooth: it is marched and blurred at the
     // window's size divided by this, and the combine pass scales it up along
     // the scene's depth.

@@ -18,6 +18,12 @@ void SceneObject::draw(int firstUnit, Shader& shader, const FrustumPlanes& plane
         child->draw(firstUnit, shader, planes, parentTransform, hatchingMode, half);
 }
 
+void SceneObject::drawPrepassDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform)
+{
+    for (auto& [childName, child] : children)
+        child->drawPrepassDepth(shader, planes, parentTransform);
+}
+
 void SceneObject::drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform)
 {
     for (auto& [childName, child] : children)

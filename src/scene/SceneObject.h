@@ -26,6 +26,9 @@ public:
     // planes.
     virtual void draw(int firstUnit, Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform,
                       int hatchingMode, MeshBlending half);
+    // Depth only, culled, placed as draw() places it: the scene pass's depth
+    // pre-pass, for the meshes draw() writes without blending.
+    virtual void drawPrepassDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform);
     // Depth only, culled, for spot-light shadow maps.
     virtual void drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform);
     // Geometry only, not culled, for point-light shadow cube maps.

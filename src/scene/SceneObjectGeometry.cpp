@@ -22,6 +22,18 @@ void SceneObjectGeometry::draw(int firstUnit, Shader& shader, const FrustumPlane
         child->draw(firstUnit, shader, planes, world, hatchingMode, half);
 }
 
+void SceneObjectGeometry::drawPrepassDepth(Shader& shader, const FrustumPlanes& planes,
+                                           const glm::mat4& parentTransform)
+{
+    // The same product as draw()'s, so both passes place the vertices alike.
+    const glm::mat4 world = (extraTransform * transform) * parentTransform;
+    shader.use();
+    shader.setMat4(modelUniform, world);
+    model->drawPrepassDepth(planes, world, alpha);
+    for (auto& [childName, child] : children)
+        child->drawPrepassDepth(shader, planes, world);
+}
+
 void SceneObjectGeometry::drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform)
 {
     shader.use();

@@ -15,6 +15,9 @@ public:
     // "alpha", then draws the model's half culled with that matrix.
     void draw(int firstUnit, Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform,
               int hatchingMode, MeshBlending half) override;
+    // Sets "model" as draw() does, then draws the depth of the meshes draw()
+    // writes without blending.
+    void drawPrepassDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform) override;
     // Sets "model" to transform alone; culls with transform × parentTransform.
     void drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform) override;
     // Sets "model" to transform and draws every opaque, enabled mesh, unculled.

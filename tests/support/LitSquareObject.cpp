@@ -38,6 +38,13 @@ void LitSquareObject::draw(int firstUnit, Shader& shader, const FrustumPlanes&, 
     mesh.draw(shader, {}, {}, firstUnit, hatchingMode);
 }
 
+void LitSquareObject::drawPrepassDepth(Shader& shader, const FrustumPlanes&, const glm::mat4& parentTransform)
+{
+    shader.use();
+    shader.setMat4("model", transform * parentTransform);
+    mesh.drawElements();
+}
+
 void LitSquareObject::drawDepth(Shader& shader, const FrustumPlanes&, const glm::mat4&)
 {
     shader.use();

@@ -18,6 +18,8 @@ public:
     // Opaque: drawn in the written half only.
     void draw(int firstUnit, Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform,
               int hatchingMode, MeshBlending half) override;
+    // Its depth in the scene pass's pre-pass, placed as draw() places it.
+    void drawPrepassDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform) override;
     void drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform) override;
     void drawGeometry(Shader& shader) override;
 
