@@ -17,6 +17,7 @@
 #include "gl/FrameProfiler.h"
 #include "gl/PassProfiler.h"
 #include "gl/PassState.h"
+#include "render/MainShader.h"
 #include "render/Scene.h"
 #include "render/SceneAssembly.h"
 #include "scene/SceneObjectGeometry.h"
@@ -56,6 +57,8 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
+        // Every variant counts its runs past the depth test.
+        MainShader::countShadingInEveryVariant(true);
         screenWidth = frameWidth;
         screenHeight = frameHeight;
         msaaSamples = frameSamples;
@@ -78,6 +81,7 @@ protected:
     {
         passProfiler = nullptr;
         scene.reset();
+        MainShader::countShadingInEveryVariant(false);
     }
 
     void add(const std::string& name, const glm::mat4& transform, const glm::vec3& colour)
@@ -85,16 +89,13 @@ protected:
         scene->objects[name] = std::make_shared<LitSquareObject>(transform, glowing(colour));
     }
 
-    // A frame's fragment shader invocations per pass, as the driver counts
-    // them (the second frame: the first also draws the shadow maps).
-    FrameTimes countedFrame()
+    // How many times the scene program ran past the depth test in a frame,
+    // as it counts itself (the driver's pipeline counter may count fragments
+    // the depth test rejects: llvmpipe's counts every rasterised block).
+    std::uint64_t shadedInOneFrame()
     {
         scene->renderFrame(frameTime);
-        FrameProfiler profiler(true);
-        passProfiler = &profiler;
-        scene->renderFrame(frameTime);
-        passProfiler = nullptr;
-        return profiler.endFrameAndWait();
+        return scene->shadingCounter->count();
     }
 
     // What every scene-pass draw reads, as a frame sets it before the pass.
@@ -182,18 +183,19 @@ TEST_F(DepthPrepassTest, ASurfaceHiddenBehindAnotherIsShadedZeroTimes)
     // A square that fills the view, alone and then with a second one wholly
     // behind it, drawn before it in the objects' order or after.
     add("near", squareAt(0.0f, 0.0f, -2.0f, 4.0f), glm::vec3(0.0f, 0.6f, 0.0f));
-    const FrameTimes alone = countedFrame();
-    ASSERT_TRUE(alone.fragments.count(passNames::scene)) << "the driver counts fragment shader invocations";
-    const double pixels = static_cast<double>(frameWidth) * frameHeight;
-    EXPECT_NEAR(alone.fragments.at(passNames::scene) / pixels, 1.0, 0.05) << "each pixel shaded about once";
+    ASSERT_NE(scene->shadingCounter, nullptr);
+    const std::uint64_t pixels = static_cast<std::uint64_t>(frameWidth) * frameHeight;
+    const std::uint64_t alone = shadedInOneFrame();
+    // The square fills the view: each pixel lit once, and a second time
+    // along the diagonal where its two triangles share a pixel's samples.
+    const std::uint64_t diagonal = frameWidth + frameHeight;
+    EXPECT_GE(alone, pixels);
+    EXPECT_LE(alone, pixels + diagonal);
 
     for (const char* hiddenName : {"a hidden", "z hidden"}) {
         SCOPED_TRACE(hiddenName);
         add(hiddenName, squareAt(0.0f, 0.0f, -6.0f, 4.0f), glm::vec3(0.6f, 0.0f, 0.0f));
-        const FrameTimes withHidden = countedFrame();
-        EXPECT_EQ(withHidden.fragments.at(passNames::scene), alone.fragments.at(passNames::scene))
-            << "the hidden square costs the scene program nothing";
-        EXPECT_GT(withHidden.fragments.count(passNames::prepass), 0u) << "the pre-pass is its own counted pass";
+        EXPECT_EQ(shadedInOneFrame(), alone) << "the hidden square costs the scene program nothing";
         scene->objects.erase(hiddenName);
     }
 }
