@@ -157,6 +157,12 @@ const std::vector<ValueOption>& valueOptions()
              o.output = value;
              return {};
          }},
+        {"--frame-log", [](const std::string& value, CaptureOptions& o) -> std::string {
+             if (value.empty())
+                 return "--frame-log wants a file";
+             o.frameLog = value;
+             return {};
+         }},
     };
     return handlers;
 }
@@ -267,6 +273,11 @@ std::string captureUsage(const std::string& programName)
            "      --orbit SECONDS    one turn of --scene's orbit (default 20)\n"
            "      --look FILE        --scene's look file (default: NAME.look.ini beside\n"
            "                         the model, if there)\n"
+           "      --frame-log FILE   also write each written frame's times to this CSV\n"
+           "                         file: frame (its number among the written frames),\n"
+           "                         show_time (s), each GPU pass, the CPU update and\n"
+           "                         submit in ms (empty where a pass did not run),\n"
+           "                         wall_ms; the pre-roll's frames are not logged\n"
            "      --no-progress      no progress bar\n"
            "  -h, --help             this text\n"
            "\n"

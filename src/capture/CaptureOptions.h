@@ -33,6 +33,7 @@ struct CaptureOptions {
     std::optional<double> orbitSeconds;  // one turn; unset: the orbit's 20 s
     std::optional<std::string> look;     // unset: NAME.look.ini beside it, if there
     std::string output = "capture";
+    std::string frameLog; // a CSV of the written frames' times; empty: none
     bool showProgress = true;
     bool helpRequested = false;
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/Application.h"
+#include "app/FrameLog.h"
 #include "gl/Gl.h"
 #include "camera/Camera.h"
 #include "capture/CaptureSession.h"
@@ -167,7 +168,7 @@ void noteFrameDone(std::optional<double>& firstFrameAt, MemoryTrace& memory)
 
 } // namespace
 
-int runCapture(const CaptureOptions& options)
+int runCapture(const CaptureOptions& options, std::ostream* frameLogFile)
 {
     using Clock = std::chrono::steady_clock;
 
@@ -207,6 +208,9 @@ int runCapture(const CaptureOptions& options)
 
     FrameProfiler profiler(true);
     PassTimingTable timings;
+    std::optional<FrameLog> frameLog;
+    if (frameLogFile != nullptr)
+        frameLog.emplace(*frameLogFile);
     ProgressBar progress(static_cast<int>(schedule.size()), stderr, options.showProgress);
     for (const ScheduledFrame& frame : schedule) {
         if (!frame.written()) {
@@ -224,6 +228,10 @@ int runCapture(const CaptureOptions& options)
         FrameTimes times = profiler.endFrameAndWait();
         times.wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         timings.addFrame(times);
+        if (frameLog) {
+            frameLog->addStamp({frame.outputIndex, frame.showTime, times.wall});
+            frameLog->addTimes(times);
+        }
 
         if (!sink.write(frame, image, error))
             return fail(error);
@@ -235,6 +243,8 @@ int runCapture(const CaptureOptions& options)
     progress.finish();
     if (!sink.close(error))
         return fail(error);
+    if (frameLogFile != nullptr && !frameLogFile->flush())
+        return fail("cannot write the frame log " + options.frameLog);
 
     std::cout << timings.format(timingTitle(options, written))
               << timings.formatPercentiles(percentileTitle(written))

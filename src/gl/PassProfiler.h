@@ -16,10 +16,15 @@ constexpr const char* blur = "blur";
 constexpr const char* contour = "contour";
 constexpr const char* combine = "combine";
 constexpr const char* brightness = "brightness";  // the viewer's brightness over the frame
+// The GPU passes in the order a frame runs them: the one list the reports
+// and the frame log order their columns by. A new GPU pass goes here too.
+constexpr const char* gpuFrameOrder[] = {shadow, dust, scene, particles, volumetric, blur, contour, combine,
+                                         brightness};
 // CPU side of the frame: camera and animation step, then the submission of
 // the render passes (a CPU scope inside another counts only its own time).
 constexpr const char* update = "update";
 constexpr const char* submit = "submit";
+constexpr const char* cpuFrameOrder[] = {update, submit};
 } // namespace passNames
 
 // What a scope measures: GPU work (timer query) or CPU time on this thread.
