@@ -1,9 +1,10 @@
 #pragma once
 // Named scopes around the frame's passes. A GPU scope is also a debug group
 // of that name in the driver's command stream (where KHR_debug exists), so
-// a GPU debugger shows the passes by name. The demo installs no profiler;
-// the capture tool installs one that times GPU passes with timer queries
-// and the CPU side with a clock. The pass names are the same in the code,
+// a GPU debugger shows the passes by name. The viewer installs a profiler
+// only while its overlay shows or with a frame log; the capture tool
+// installs one that times GPU passes with timer queries and the CPU side
+// with a clock. The pass names are the same in the code,
 // the report and GL debuggers.
 
 namespace passNames {
