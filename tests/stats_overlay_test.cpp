@@ -426,4 +426,30 @@ TEST_F(OverlayOverFrame, TheViewersTimerReportsEachPassOnceAFrameInTheOrderItRan
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(OverlayOverFrame, TheTimerNumbersItsFramesSoThatLateTimesFindTheirFrame)
+{
+    FrameProfiler profiler;
+    std::vector<std::size_t> sequences;
+    const auto collect = [&sequences](const std::vector<FrameTimes>& reports) {
+        for (const FrameTimes& report : reports)
+            sequences.push_back(report.sequence);
+    };
+    const int frames = 5;
+    for (int frame = 0; frame < frames; ++frame) {
+        profiler.beginPass(passNames::scene, PassClock::gpu);
+        glClear(GL_COLOR_BUFFER_BIT);
+        profiler.endPass(passNames::scene, PassClock::gpu);
+        collect(profiler.endFrame());
+    }
+    // A frame that ends inside a pass carries on into the next and takes
+    // that one's number.
+    profiler.beginPass(passNames::combine, PassClock::gpu);
+    collect(profiler.endFrame());
+    profiler.endPass(passNames::combine, PassClock::gpu);
+    glFinish();
+    collect(profiler.endFrame());
+    EXPECT_EQ(sequences, (std::vector<std::size_t>{0, 1, 2, 3, 4, 6}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 } // namespace

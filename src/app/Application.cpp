@@ -18,6 +18,7 @@
 #include "app/OrbitTransport.h"
 #include "app/StatsOverlay.h"
 #include "app/ViewerControls.h"
+#include "app/ViewerFrameLog.h"
 #include "app/SampleCount.h"
 #include "app/WindowSize.h"
 #include "gl/DebugOutput.h"
@@ -345,7 +346,7 @@ void closeDemo(std::unique_ptr<Demo> demo)
     glfwTerminate();
 }
 
-int runDemo(const ViewerOptions& options)
+int runDemo(const ViewerOptions& options, std::unique_ptr<std::ostream> frameLogFile)
 {
     readConfiguration();
     applyViewerOptions(options);
@@ -378,7 +379,11 @@ int runDemo(const ViewerOptions& options)
         // scene and the music, so it is released before them (below).
         transport = std::make_unique<ShowTransport>(*activeScene, *demo->camera, demo->soundEngine.get());
     }
-    auto stats = std::make_unique<StatsOverlay>(mainWindow);
+    // Made last before the loop: its first frame's wall time counts from here.
+    std::unique_ptr<ViewerFrameLog> frameLog;
+    if (frameLogFile)
+        frameLog = std::make_unique<ViewerFrameLog>(std::move(frameLogFile));
+    auto stats = std::make_unique<StatsOverlay>(mainWindow, frameLog != nullptr);
     ViewerControls controls(*transport, stats.get());
     // An own model's look, which its keys and panel change and save.
     std::unique_ptr<OwnModelLook> look;
@@ -410,9 +415,15 @@ int runDemo(const ViewerOptions& options)
         runFrame(*demo, frameDeltaTime, transport->advance(frameDeltaTime));
         if (lookPanel)
             lookPanel->finishFrame();
-        stats->finishFrame(frameDeltaTime, {transport->showTime(), transport->paused()});
+        const ShowClockReading clock{transport->showTime(), transport->paused()};
+        if (frameLog)
+            stats->finishFrame(frameDeltaTime, clock, frameLog->endFrame());
+        else
+            stats->finishFrame(frameDeltaTime, clock);
 
         glfwSwapBuffers(mainWindow);
+        if (frameLog)
+            frameLog->stampFrame(clock.showTime);
         glfwPollEvents();
         if (controls.applyPending())
             lastFrame = secondsNow();
@@ -421,6 +432,7 @@ int runDemo(const ViewerOptions& options)
     lookPanel.reset();
     look.reset();
     stats.reset();
+    frameLog.reset();
     transport.reset();
     closeDemo(std::move(demo));
     return 0;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -91,7 +92,9 @@ FrameFormat windowFormat();
 // The one shut-down: the music stops, the scene is released while the
 // context lives, then the window and GLFW close.
 void closeDemo(std::unique_ptr<Demo> demo);
-// The whole program; returns the process exit code.
-int runDemo(const ViewerOptions& options = {});
+// The whole program; returns the process exit code. With a frame log
+// (--frame-log, opened by the caller) every frame's passes are timed and
+// written to it.
+int runDemo(const ViewerOptions& options = {}, std::unique_ptr<std::ostream> frameLog = nullptr);
 // The viewer's exit code for refused input (as for refused arguments).
 constexpr int exitRefusedInput = 2;

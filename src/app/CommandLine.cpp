@@ -93,6 +93,17 @@ void addValueOptions(CLI::App& app, ViewerOptions& options)
            },
            "the look file of --scene's model (default: NAME.look.ini beside the model, if there)")
         ->type_name("FILE");
+    app.add_option_function<std::string>(
+           "--frame-log",
+           [&options](const std::string& value) {
+               if (value.empty())
+                   throw CLI::ValidationError("--frame-log wants a file");
+               options.frameLog = value;
+           },
+           "write each frame's times to this CSV file: frame, show_time (s), each GPU pass and the CPU "
+           "update and submit in ms (empty where a pass did not run), wall_ms (the frame on the wall clock); "
+           "the passes are timed only with it")
+        ->type_name("FILE");
 }
 
 } // namespace

@@ -16,6 +16,7 @@ struct ViewerOptions {
     std::optional<bool> fullscreen; // --fullscreen true, --windowed false
     std::string scene;               // an own model shown instead of the show
     std::optional<std::string> look; // its look file, else the one beside it
+    std::string frameLog;            // a CSV of per-frame times; empty: none, nothing timed
 };
 
 struct ViewerCommandLine {

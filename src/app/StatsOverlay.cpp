@@ -79,7 +79,8 @@ void drawFrameGraph(const RecentFrameStats& stats)
 
 } // namespace
 
-StatsOverlay::StatsOverlay(GLFWwindow* window) : context_(ImGui::CreateContext())
+StatsOverlay::StatsOverlay(GLFWwindow* window, bool runTimed)
+    : context_(ImGui::CreateContext()), runTimed_(runTimed)
 {
     const ImGuiContextScope use(context_);
     ImGuiIO& io = ImGui::GetIO();
@@ -101,7 +102,7 @@ StatsOverlay::StatsOverlay(GLFWwindow* window) : context_(ImGui::CreateContext()
 
 StatsOverlay::~StatsOverlay()
 {
-    if (shown())
+    if (profiler_)
         passProfiler = profilerBefore_;
     profiler_.reset();
     {
@@ -115,15 +116,21 @@ StatsOverlay::~StatsOverlay()
 void StatsOverlay::toggle()
 {
     if (shown()) {
-        passProfiler = profilerBefore_;
-        profiler_.reset();
+        if (profiler_) {
+            passProfiler = profilerBefore_;
+            profiler_.reset();
+        }
+        shown_ = false;
         std::cout << "Stats overlay off" << std::endl;
         return;
     }
     stats_.clear();
-    profiler_ = std::make_unique<FrameProfiler>();
-    profilerBefore_ = passProfiler;
-    passProfiler = profiler_.get();
+    if (!runTimed_) {
+        profiler_ = std::make_unique<FrameProfiler>();
+        profilerBefore_ = passProfiler;
+        passProfiler = profiler_.get();
+    }
+    shown_ = true;
     std::cout << "Stats overlay on" << std::endl;
 }
 
@@ -131,8 +138,16 @@ void StatsOverlay::finishFrame(float frameSeconds, const ShowClockReading& clock
 {
     if (!shown())
         return;
+    finishFrame(frameSeconds, clock, profiler_ ? profiler_->endFrame() : std::vector<FrameTimes>{});
+}
+
+void StatsOverlay::finishFrame(float frameSeconds, const ShowClockReading& clock,
+                               const std::vector<FrameTimes>& arrived)
+{
+    if (!shown())
+        return;
     stats_.addFrameTime(frameSeconds);
-    for (const FrameTimes& frame : profiler_->endFrame())
+    for (const FrameTimes& frame : arrived)
         stats_.addPassTimes(frame.gpu);
     draw(clock);
 }

@@ -7,8 +7,10 @@
 // frame without it.
 
 #include <memory>
+#include <vector>
 
 #include "app/RecentFrameStats.h"
+#include "gl/FrameTimes.h"
 
 struct GLFWwindow;
 struct ImGuiContext;
@@ -25,7 +27,10 @@ class StatsOverlay {
 public:
     // Prepares text drawing for the window, whose context is current; draws
     // nothing until shown. Takes none of the window's input callbacks.
-    explicit StatsOverlay(GLFWwindow* window);
+    // In a run whose passes are timed throughout (the frame log), the
+    // overlay installs no profiler of its own: it shows the times it is
+    // handed.
+    explicit StatsOverlay(GLFWwindow* window, bool runTimed = false);
     // Needs the window's context still current.
     ~StatsOverlay();
     StatsOverlay(const StatsOverlay&) = delete;
@@ -34,7 +39,7 @@ public:
     // Shows the overlay and times the passes from the next frame on, or
     // hides it and stops timing. Prints a line saying which.
     void toggle();
-    bool shown() const { return profiler_ != nullptr; }
+    bool shown() const { return shown_; }
 
     // Once per frame, after the frame and the brightness overlay are drawn:
     // counts the frame, gathers the pass times that have arrived and draws
@@ -42,6 +47,9 @@ public:
     // changes (program, vertex array, buffers, texture, blend, depth, cull,
     // scissor, viewport). Does nothing while hidden.
     void finishFrame(float frameSeconds, const ShowClockReading& clock);
+    // The same in a run timed throughout, with the pass times that arrived
+    // this frame.
+    void finishFrame(float frameSeconds, const ShowClockReading& clock, const std::vector<FrameTimes>& arrived);
 
     const RecentFrameStats& stats() const { return stats_; }
 
@@ -49,7 +57,9 @@ private:
     void draw(const ShowClockReading& clock);
 
     ImGuiContext* context_ = nullptr;
-    std::unique_ptr<FrameProfiler> profiler_; // installed while shown
+    bool runTimed_ = false;
+    bool shown_ = false;
+    std::unique_ptr<FrameProfiler> profiler_; // installed while shown, unless the run is timed
     PassProfiler* profilerBefore_ = nullptr;         // given back on hiding
     RecentFrameStats stats_;
 };

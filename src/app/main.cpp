@@ -1,9 +1,12 @@
 #include <cstdio>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/FrameLog.h"
 #include "content/ModelFileCheck.h"
 
 namespace {
@@ -31,5 +34,14 @@ int main(int argc, char** argv)
             return exitUsage;
         }
     }
-    return runDemo(commandLine.options);
+    std::unique_ptr<std::ofstream> frameLog;
+    if (const std::string& path = commandLine.options.frameLog; !path.empty()) {
+        std::string reason;
+        frameLog = openFrameLogFile(path, reason);
+        if (!frameLog) {
+            std::fprintf(stderr, "ombral: %s\n", frameLogRefusal(path, reason).c_str());
+            return exitUsage;
+        }
+    }
+    return runDemo(commandLine.options, std::move(frameLog));
 }

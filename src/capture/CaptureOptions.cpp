@@ -157,6 +157,12 @@ const std::vector<ValueOption>& valueOptions()
              o.output = value;
              return {};
          }},
+        {"--frame-log", [](const std::string& value, CaptureOptions& o) -> std::string {
+             if (value.empty())
+                 return "--frame-log wants a file";
+             o.frameLog = value;
+             return {};
+         }},
     };
     return handlers;
 }
@@ -271,6 +277,11 @@ std::string captureUsage(const std::string& programName)
            "      --count-shading    the scene program counts how often it runs past\n"
            "                         the depth test: a line gives it per pixel (the\n"
            "                         same frames, built to measure, a little slower)\n"
+           "      --frame-log FILE   also write each written frame's times to this CSV\n"
+           "                         file: frame (its number among the written frames),\n"
+           "                         show_time (s), each GPU pass, the CPU update and\n"
+           "                         submit in ms (empty where a pass did not run),\n"
+           "                         wall_ms; the pre-roll's frames are not logged\n"
            "      --no-progress      no progress bar\n"
            "  -h, --help             this text\n"
            "\n"

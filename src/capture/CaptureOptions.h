@@ -36,6 +36,7 @@ struct CaptureOptions {
     // The scene program counts its own invocations past the depth test (a
     // measuring build: same frames, a little slower).
     bool countShading = false;
+    std::string frameLog; // a CSV of the written frames' times; empty: none
     bool showProgress = true;
     bool helpRequested = false;
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/Application.h"
+#include "app/FrameLog.h"
 #include "gl/Gl.h"
 #include "camera/Camera.h"
 #include "capture/CaptureSession.h"
@@ -188,7 +189,7 @@ void noteFrameDone(std::optional<double>& firstFrameAt, MemoryTrace& memory)
 
 } // namespace
 
-int runCapture(const CaptureOptions& options)
+int runCapture(const CaptureOptions& options, std::ostream* frameLogFile)
 {
     using Clock = std::chrono::steady_clock;
 
@@ -230,6 +231,9 @@ int runCapture(const CaptureOptions& options)
     PassTimingTable timings;
     std::vector<double> shadedPerPixel;
     const double framePixels = static_cast<double>(options.width) * options.height;
+    std::optional<FrameLog> frameLog;
+    if (frameLogFile != nullptr)
+        frameLog.emplace(*frameLogFile);
     ProgressBar progress(static_cast<int>(schedule.size()), stderr, options.showProgress);
     for (const ScheduledFrame& frame : schedule) {
         if (!frame.written()) {
@@ -249,6 +253,10 @@ int runCapture(const CaptureOptions& options)
         timings.addFrame(times);
         if (const auto shaded = session->shadedInvocations())
             shadedPerPixel.push_back(static_cast<double>(*shaded) / framePixels);
+        if (frameLog) {
+            frameLog->addStamp({frame.outputIndex, frame.showTime, times.wall});
+            frameLog->addTimes(times);
+        }
 
         if (!sink.write(frame, image, error))
             return fail(error);
@@ -260,6 +268,8 @@ int runCapture(const CaptureOptions& options)
     progress.finish();
     if (!sink.close(error))
         return fail(error);
+    if (frameLogFile != nullptr && !frameLogFile->flush())
+        return fail("cannot write the frame log " + options.frameLog);
 
     std::cout << timings.format(timingTitle(options, written))
               << timings.formatPercentiles(percentileTitle(written))

@@ -9,10 +9,6 @@
 
 namespace {
 
-const char* const gpuPassOrder[] = {passNames::shadow,     passNames::dust,      passNames::prepass,
-                                    passNames::scene,      passNames::particles, passNames::volumetric,
-                                    passNames::blur,       passNames::contour,   passNames::combine};
-const char* const cpuScopeOrder[] = {passNames::update, passNames::submit};
 const char* const gpuSumName = "all passes";
 const char* const wallName = "frame";
 
@@ -77,11 +73,11 @@ PassTimingRow PassTimingTable::summarise(const std::string& name, const std::str
 std::vector<PassTimingRow> PassTimingTable::rows() const
 {
     std::vector<PassTimingRow> result;
-    for (const std::string& name : orderedNames(gpu_, gpuPassOrder))
+    for (const std::string& name : orderedNames(gpu_, passNames::gpuFrameOrder))
         result.push_back(summarise(name, "GPU", gpu_.at(name)));
     if (frames_ > 0)
         result.push_back(summarise(gpuSumName, "GPU", gpuSums_));
-    for (const std::string& name : orderedNames(cpu_, cpuScopeOrder))
+    for (const std::string& name : orderedNames(cpu_, passNames::cpuFrameOrder))
         result.push_back(summarise(name, "CPU", cpu_.at(name)));
     if (frames_ > 0)
         result.push_back(summarise(wallName, "wall", wall_));
@@ -124,7 +120,7 @@ std::string PassTimingTable::formatFragmentShading(double framePixels) const
         return "";
     std::string text = "Fragment shader invocations per pixel, as the driver counts them:";
     char entry[96];
-    for (const std::string& name : orderedNames(fragments_, gpuPassOrder)) {
+    for (const std::string& name : orderedNames(fragments_, passNames::gpuFrameOrder)) {
         const std::vector<double>& counts = fragments_.at(name);
         const double mean = std::accumulate(counts.begin(), counts.end(), 0.0) / static_cast<double>(counts.size());
         std::snprintf(entry, sizeof entry, " %s %.2f", name.c_str(), mean / framePixels);

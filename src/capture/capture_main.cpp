@@ -4,10 +4,12 @@
 // display.
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/FrameLog.h"
 #include "gl/Gl.h"
 #include "capture/CaptureOptions.h"
 #include "capture/CaptureRun.h"
@@ -42,6 +44,16 @@ int main(int argc, char** argv)
         }
     }
 
+    std::unique_ptr<std::ofstream> frameLog;
+    if (!options.frameLog.empty()) {
+        std::string reason;
+        frameLog = openFrameLogFile(options.frameLog, reason);
+        if (!frameLog) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), frameLogRefusal(options.frameLog, reason).c_str());
+            return exitUsage;
+        }
+    }
+
     // A DISPLAY that cannot be opened counts as none. A successful glfwInit
     // here stays in force: the window's start-up finds GLFW running.
     std::unique_ptr<VirtualDisplay> display;
@@ -54,5 +66,5 @@ int main(int argc, char** argv)
         }
         std::printf("No usable DISPLAY: rendering on our own Xvfb at %s\n", display->name().c_str());
     }
-    return runCapture(options);
+    return runCapture(options, frameLog.get());
 }

@@ -120,10 +120,12 @@ void FrameProfiler::endPass(const char* name, PassClock clock)
 
 void FrameProfiler::closeFrame()
 {
+    const std::size_t sequence = frameEnds_++;
     // A frame cannot end inside a GPU scope (its query is still counting):
-    // such a frame carries on into the next.
+    // such a frame carries on into the next, and takes that one's number.
     if (openGpuScope_ != nullptr)
         return;
+    thisFrame_.times.sequence = sequence;
     endedFrames_.push_back(std::move(thisFrame_));
     thisFrame_ = PendingFrame{};
 }

@@ -77,4 +77,5 @@ private:
     const char* openGpuScope_ = nullptr;
     std::vector<OpenCpuScope> openCpuScopes_;
     int nestedScopes_ = 0;
+    std::size_t frameEnds_ = 0; // endFrame and endFrameAndWait calls so far
 };

@@ -1,9 +1,10 @@
 #pragma once
 // Named scopes around the frame's passes. A GPU scope is also a debug group
 // of that name in the driver's command stream (where KHR_debug exists), so
-// a GPU debugger shows the passes by name. The demo installs no profiler;
-// the capture tool installs one that times GPU passes with timer queries
-// and the CPU side with a clock. The pass names are the same in the code,
+// a GPU debugger shows the passes by name. The viewer installs a profiler
+// only while its overlay shows or with a frame log; the capture tool
+// installs one that times GPU passes with timer queries and the CPU side
+// with a clock. The pass names are the same in the code,
 // the report and GL debuggers.
 
 namespace passNames {
@@ -17,10 +18,15 @@ constexpr const char* blur = "blur";
 constexpr const char* contour = "contour";
 constexpr const char* combine = "combine";
 constexpr const char* brightness = "brightness";  // the viewer's brightness over the frame
+// The GPU passes in the order a frame runs them: the one list the reports
+// and the frame log order their columns by. A new GPU pass goes here too.
+constexpr const char* gpuFrameOrder[] = {shadow, dust,    prepass, scene,   particles,
+                                         volumetric, blur, contour, combine, brightness};
 // CPU side of the frame: camera and animation step, then the submission of
 // the render passes (a CPU scope inside another counts only its own time).
 constexpr const char* update = "update";
 constexpr const char* submit = "submit";
+constexpr const char* cpuFrameOrder[] = {update, submit};
 } // namespace passNames
 
 // What a scope measures: GPU work (timer query) or CPU time on this thread.
