@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/Application.h"
+#include "app/Globals.h"
 #include "gl/Gl.h"
 #include "camera/Camera.h"
 #include "capture/CaptureSession.h"
@@ -16,7 +17,10 @@
 #include "capture/PngWriter.h"
 #include "capture/ProcessStats.h"
 #include "capture/ProgressBar.h"
+#include "capture/SceneProgramLine.h"
 #include "capture/VideoEncoder.h"
+#include "content/HatchingMode.h"
+#include "render/Scene.h"
 
 namespace {
 
@@ -165,6 +169,18 @@ void noteFrameDone(std::optional<double>& firstFrameAt, MemoryTrace& memory)
         memory.addFrame(*kilobytes);
 }
 
+// The scene program and outputs the last frame drew with, as the frame
+// function chose them from the lights and the blends it showed.
+std::string lastSceneProgramLine()
+{
+    if (!activeScene)
+        return "";
+    const Scene& scene = *activeScene;
+    const bool pencil = hatchingModeFor(scene.shownHatchingBlend()) != litOnlyHatching;
+    return sceneProgramLine(litLightsOf(*scene.lightManager), pencil,
+                            sceneOutputsShown(scene.shownHatchingBlend(), scene.shownContourBlend()));
+}
+
 } // namespace
 
 int runCapture(const CaptureOptions& options)
@@ -239,6 +255,7 @@ int runCapture(const CaptureOptions& options)
     std::cout << timings.format(timingTitle(options, written))
               << timings.formatPercentiles(percentileTitle(written))
               << timings.formatFragmentShading(static_cast<double>(options.width) * options.height)
+              << lastSceneProgramLine()
               << startupLine(loadedAt, firstFrameAt)
               << memory.format(peakResidentKilobytes()) << std::flush;
     std::printf("Wrote %d frame%s to %s\n", written, written == 1 ? "" : "s", options.output.c_str());
