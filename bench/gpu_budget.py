@@ -216,6 +216,9 @@ def verdict(frame, samples, divisor, build_divisor, total, cache):
     for fallback_samples, fallback_divisor, cost in FALLBACKS:
         if (fallback_samples, fallback_divisor) == (samples, divisor):
             continue
+        # Without light shafts in the frame their divisor changes nothing.
+        if fallback_divisor != divisor and "volumetric" not in frame.passes:
+            continue
         _, totals = budget(frame, fallback_samples, fallback_divisor, build_divisor, cache)
         fits = totals[UHD_620.name] <= FRAME_BUDGET_MS
         lines.append("  --samples %d --divisor %d: %.2f ms%s (%s)" % (
