@@ -9,9 +9,9 @@ two GPUs. bench/README.md ("GPU budget") states the model and its figures.
 Run through bench/gpu_budget.sh from the build directory, under a display.
 """
 import argparse
-import math
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -237,7 +237,7 @@ def capture(tool, at, size, samples, preroll_step):
                "--samples", str(samples), "--preroll-step", "%g" % preroll_step, "--no-progress",
                "-o", os.path.join(os.environ.get("TMPDIR", "/tmp"), "gpu_budget_frames_%d" % os.getpid())]
     result = subprocess.run(command, capture_output=True, text=True)
-    subprocess.run(["rm", "-rf", command[-1]])
+    shutil.rmtree(command[-1], ignore_errors=True)
     if result.returncode != 0:
         raise RuntimeError("capture failed: %s\n%s" % (" ".join(command), result.stdout[-2000:] + result.stderr[-2000:]))
     return result.stdout
