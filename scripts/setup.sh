@@ -33,6 +33,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils xdotool x11-utils imagemagick
   assimp-utils lame apitrace
+  # The GPU budget compiles the fragment programs to SPIR-V and counts their
+  # instructions (bench/gpu_budget.sh; spirv-tools comes with it).
+  glslang-tools
   clang libclang-rt-14-dev
   # Videos of the show, and captures split over job slots or machines
   # (scripts/farm-capture.sh; rsync brings remote frames back).

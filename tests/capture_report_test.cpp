@@ -5,6 +5,7 @@
 
 #include "capture/PassTimingTable.h"
 #include "capture/ProgressBar.h"
+#include "capture/SceneProgramLine.h"
 #include "capture/VideoEncoder.h"
 
 namespace {
@@ -217,3 +218,24 @@ TEST(VideoEncoder, FindsExecutablesOnPathOnly)
 }
 
 } // namespace
+
+TEST(SceneProgramLine, NamesTheLitLightsPencilAndWrittenOutputs)
+{
+    struct Case {
+        LitLights lit;
+        bool pencil;
+        SceneOutputs outputs;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{0x1, 0x0}, false, {true, false, false},
+         "Scene program of the last frame: lit spot lights 0x1, lit point lights 0x0, pencil 0, outputs lit\n"},
+        {{0x0, 0x3}, true, {false, true, true},
+         "Scene program of the last frame: lit spot lights 0x0, lit point lights 0x3, pencil 1, outputs hatched "
+         "normals\n"},
+        {{0x0, 0x0}, false, {false, false, false},
+         "Scene program of the last frame: lit spot lights 0x0, lit point lights 0x0, pencil 0, outputs none\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sceneProgramLine(c.lit, c.pencil, c.outputs), c.expected);
+}

@@ -9,6 +9,7 @@
 
 #include "app/Application.h"
 #include "app/FrameLog.h"
+#include "app/Globals.h"
 #include "gl/Gl.h"
 #include "camera/Camera.h"
 #include "capture/CaptureSession.h"
@@ -18,7 +19,10 @@
 #include "capture/PngWriter.h"
 #include "capture/ProcessStats.h"
 #include "capture/ProgressBar.h"
+#include "capture/SceneProgramLine.h"
 #include "capture/VideoEncoder.h"
+#include "content/HatchingMode.h"
+#include "render/Scene.h"
 
 namespace {
 
@@ -187,6 +191,18 @@ void noteFrameDone(std::optional<double>& firstFrameAt, MemoryTrace& memory)
         memory.addFrame(*kilobytes);
 }
 
+// The scene program and outputs the last frame drew with, as the frame
+// function chose them from the lights and the blends it showed.
+std::string lastSceneProgramLine()
+{
+    if (!activeScene)
+        return "";
+    const Scene& scene = *activeScene;
+    const bool pencil = hatchingModeFor(scene.shownHatchingBlend()) != litOnlyHatching;
+    return sceneProgramLine(litLightsOf(*scene.lightManager), pencil,
+                            sceneOutputsShown(scene.shownHatchingBlend(), scene.shownContourBlend()));
+}
+
 } // namespace
 
 int runCapture(const CaptureOptions& options, std::ostream* frameLogFile)
@@ -274,6 +290,7 @@ int runCapture(const CaptureOptions& options, std::ostream* frameLogFile)
     std::cout << timings.format(timingTitle(options, written))
               << timings.formatPercentiles(percentileTitle(written))
               << timings.formatFragmentShading(framePixels) << shadingLine(shadedPerPixel)
+              << lastSceneProgramLine()
               << startupLine(loadedAt, firstFrameAt)
               << memory.format(peakResidentKilobytes()) << std::flush;
     std::printf("Wrote %d frame%s to %s\n", written, written == 1 ? "" : "s", options.output.c_str());
