@@ -74,6 +74,13 @@ class Frame:
         words = line.split()
         self.per_pixel = {name: float(value) for name, value in zip(words[0::2], words[1::2])}
         self.passes = words[0::2]
+        # llvmpipe's counter counts every rasterised 4x4 block, depth-tested
+        # or not; a GPU with early depth tests runs the scene program only
+        # past them, which the program counts itself (--count-shading).
+        shaded = frame_state_value(report, r"Scene program runs past the depth test per pixel, as the program "
+                                           r"counts them: mean ([0-9.]+)", float)
+        if shaded is not None and "scene" in self.per_pixel:
+            self.per_pixel["scene"] = shaded
         self.capture_pixels = width * height
         self.spot = int(frame_state_value(report, r"lit spot lights (0x[0-9a-f]+)", str) or "0", 16)
         self.point = int(frame_state_value(report, r"lit point lights (0x[0-9a-f]+)", str) or "0", 16)
@@ -234,7 +241,7 @@ def capture(tool, at, size, samples, preroll_step):
     """The capture's report of the three frames up to `at`."""
     frames_before = 0.1
     command = [tool, "--from", "%g" % max(at - frames_before, 0.0), "--to", "%g" % at, "--size", size,
-               "--samples", str(samples), "--preroll-step", "%g" % preroll_step, "--no-progress",
+               "--samples", str(samples), "--preroll-step", "%g" % preroll_step, "--no-progress", "--count-shading",
                "-o", os.path.join(os.environ.get("TMPDIR", "/tmp"), "gpu_budget_frames_%d" % os.getpid())]
     result = subprocess.run(command, capture_output=True, text=True)
     shutil.rmtree(command[-1], ignore_errors=True)

@@ -17,9 +17,11 @@ fail() { echo "FAIL: $*"; [[ -f "$work/log" ]] && { echo "--- last output:"; tai
 # the contours and the hatching to its end.
 still_times=8,30,52.4,79.5,100,110,124
 # Calls of one whole frame, the capture's timer queries and read-back
-# included: room for every pass's binds, uniforms and draws, not for looking
-# uniforms up by name or reading them back each frame.
-most_calls_per_frame=400
+# included: room for every pass's binds, uniforms and draws (the depth
+# pre-pass draws the visible opaque meshes a second time: about 130 calls
+# at 100 s), not for looking uniforms up by name or reading them back each
+# frame.
+most_calls_per_frame=500
 # The show is played between the stills in steps of this many seconds: it
 # still crosses every moment the script switches something, in a fraction
 # of the calls (and of the trace's size) of playing it at the frame rate.
