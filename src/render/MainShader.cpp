@@ -1,5 +1,6 @@
 #include "render/MainShader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -102,11 +103,15 @@ Shader& MainShader::variantFor(unsigned key)
     // Files already reported unreadable are not reported again per variant.
     ProgramSources quiet = sources;
     quiet.unreadable.reset();
-    const ProgramBuild build = buildProgram(quiet, false, variantDefinitions(key));
-    std::cout << startupReport(quiet, build) << std::flush;
-    auto built = std::make_unique<Shader>(fromProgram(build.program, sourceFiles));
-    Shader& variant = *built;
-    variants.emplace(key, std::move(built));
+    return keepVariant(key, quiet, buildProgram(quiet, false, variantDefinitions(key)));
+}
+
+Shader& MainShader::keepVariant(unsigned key, const ProgramSources& built, const ProgramBuild& build)
+{
+    std::cout << startupReport(built, build) << std::flush;
+    auto made = std::make_unique<Shader>(fromProgram(build.program, sourceFiles));
+    Shader& variant = *made;
+    variants.emplace(key, std::move(made));
     return variant;
 }
 
@@ -124,6 +129,34 @@ void MainShader::buildVariantsFor(const LitLights& lit, bool pencil)
         features.tonalArtMap = false;
         buildVariant(lit, features);
     }
+}
+
+void MainShader::buildVariantsFor(const std::vector<FrameNeeds>& frames, const ProgramBatch::Progress& progress)
+{
+    std::vector<unsigned> keys;
+    const auto need = [&](const LitLights& lit, const DrawFeatures& features) {
+        const unsigned key = litLightsKeyOf(lit) | featuresKeyOf(features);
+        if (variants.count(key) == 0 && std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    };
+    for (const FrameNeeds& frame : frames) {
+        DrawFeatures features;
+        features.pencil = frame.pencil;
+        need(frame.lit, features);
+        if (frame.pencil) {
+            features.tonalArtMap = false;
+            need(frame.lit, features);
+        }
+    }
+    ProgramSources quiet = sources;
+    quiet.unreadable.reset();
+    ProgramBatch batch;
+    for (unsigned key : keys)
+        batch.add(quiet, false, variantDefinitions(key));
+    batch.issue();
+    const std::vector<ProgramBuild> builds = batch.complete(progress);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keepVariant(keys[i], quiet, builds[i]);
 }
 
 void MainShader::setLitLights(const LitLights& lit)

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "shaders/ParallelBuild.h"
 #include "shaders/ProgramBuild.h"
 #include "shaders/Shader.h"
 
@@ -49,6 +50,13 @@ public:
     // Builds every variant a frame with these lights may draw with: lit
     // only, or in pencil with and without a tonal art map.
     void buildVariantsFor(const LitLights& lit, bool pencil);
+    // The same for several frames' lights at once, built together (see
+    // ProgramBatch); progress hears of each variant as it is done.
+    struct FrameNeeds {
+        LitLights lit;
+        bool pencil = false;
+    };
+    void buildVariantsFor(const std::vector<FrameNeeds>& frames, const ProgramBatch::Progress& progress = {});
 
     // Rebuilds every variant from the files (F5); all or none are replaced.
     bool rebuild(std::string& error) override;
@@ -67,6 +75,7 @@ protected:
 
 private:
     Shader& variantFor(unsigned key);
+    Shader& keepVariant(unsigned key, const ProgramSources& built, const ProgramBuild& build);
     void carryObjectUniforms(Shader& from, Shader& to);
 
     // The program's texts as last read; each variant adds its definitions
