@@ -83,8 +83,8 @@ LoadingBarRectangle loadingBarFillRectangle(const LoadingBarRectangle& frame, fl
     return inside;
 }
 
-LoadingScreen::LoadingScreen(GLFWwindow*& window, std::unique_ptr<LoadingLog> log)
-    : window_(window), log_(std::move(log))
+LoadingScreen::LoadingScreen(GLFWwindow*& window, std::unique_ptr<LoadingLog> log, bool swapBuffers)
+    : window_(window), log_(std::move(log)), swapBuffers_(swapBuffers)
 {
 }
 
@@ -132,8 +132,10 @@ void LoadingScreen::show(float fill)
     clearRectangle(loadingBarFillRectangle(frame, 0.0f), backgroundColour);
     clearRectangle(loadingBarFillRectangle(frame, fill), fillColour);
     before.restore();
+    ++drawCount_;
+    if (!swapBuffers_)
+        return;
     glfwSwapBuffers(window_);
     // The window system sees a live window; keys wait for the show.
     glfwPollEvents();
-    ++drawCount_;
 }

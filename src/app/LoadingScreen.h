@@ -29,7 +29,8 @@ class LoadingScreen : public LoadingProgress {
 public:
     // Draws into window once its context is current (from the first phase
     // after the window has opened); the log writes the phases' lines.
-    LoadingScreen(GLFWwindow*& window, std::unique_ptr<LoadingLog> log);
+    // Without swapping, each bar stays in the back buffer (to be read back).
+    LoadingScreen(GLFWwindow*& window, std::unique_ptr<LoadingLog> log, bool swapBuffers = true);
 
     void beginPhase(LoadingPhase phase) override;
     void advancePhase(std::size_t done, std::size_t total) override;
@@ -44,6 +45,7 @@ private:
 
     GLFWwindow*& window_;
     std::unique_ptr<LoadingLog> log_;
+    bool swapBuffers_ = true;
     LoadingPhase phase_ = LoadingPhase::openingWindow;
     float fill_ = 0.0f;
     int drawCount_ = 0;

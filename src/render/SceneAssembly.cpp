@@ -75,10 +75,17 @@ void placeDojo(Scene& scene, std::shared_ptr<Model> dojo)
 // import and decoding in the helper process and the reading threads.
 std::vector<ScenePassState> buildShowVariants(Scene& scene, const ProgramBatch::Progress& progress = {})
 {
-    std::vector<ScenePassState> states = ShowReplay(scene).scenePassStatesOfShow(scene);
+    std::vector<double> seconds;
+    std::vector<ScenePassState> states = ShowReplay(scene).scenePassStatesOfShow(scene, &seconds);
+    std::vector<ShownLightSet> shown;
     std::vector<MainShader::FrameNeeds> needs;
-    for (const ScenePassState& state : states)
-        needs.push_back({state.lit, state.hatchingMode != litOnlyHatching});
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const bool pencil = states[i].hatchingMode != litOnlyHatching;
+        shown.push_back({states[i].lit, pencil, seconds[i]});
+        needs.push_back({states[i].lit, pencil});
+    }
+    // Sets of lights the show holds only briefly share a longer one's variant.
+    scene.scenePass.program->usePlan(SceneVariantPlan::forShow(shown));
     scene.scenePass.program->buildVariantsFor(needs, progress);
     return states;
 }
