@@ -3,6 +3,7 @@
 // set of its mode that covers its lights, whose variant then asks the
 // uniforms about the lights some of its sets leave dark.
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,17 +52,18 @@ TEST_P(ScenePlanCases, DrawsWithTheExpectedVariant)
 INSTANTIATE_TEST_SUITE_P(
     Show, ScenePlanCases,
     ::testing::Values(
-        PlanCase{"dark room joins the skylight, asked about it", none, false, {none, skylight}},
-        PlanCase{"the skylight hosts the dark room", skylight, false, {none, skylight}},
-        PlanCase{"east lantern joins both lanterns", eastLantern, false, {eastLantern, westLantern}},
-        PlanCase{"both lanterns host it", lanterns, false, {eastLantern, westLantern}},
-        PlanCase{"everything lit briefly: nothing long covers it", everything, false, own(everything)},
-        PlanCase{"skylight and east lantern briefly: nothing long covers it", skylightAndEast, false,
+        PlanCase{"DarkRoomJoinsTheSkylight", none, false, {none, skylight}},
+        PlanCase{"SkylightHostsTheDarkRoom", skylight, false, {none, skylight}},
+        PlanCase{"EastLanternJoinsBothLanterns", eastLantern, false, {eastLantern, westLantern}},
+        PlanCase{"BothLanternsHostIt", lanterns, false, {eastLantern, westLantern}},
+        PlanCase{"EverythingLitBrieflyKeepsItsOwn", everything, false, own(everything)},
+        PlanCase{"SkylightAndEastLanternUncoveredKeepTheirOwn", skylightAndEast, false,
                  own(skylightAndEast)},
-        PlanCase{"pencil: west lantern long, its own", westLantern, true, own(westLantern)},
-        PlanCase{"pencil: east lantern joins both", eastLantern, true, {eastLantern, westLantern}},
-        PlanCase{"pencil: everything long, its own", everything, true, own(everything)},
-        PlanCase{"a set the show never reached: its own", LitLights{1u, 1u}, false, own(LitLights{1u, 1u})}));
+        PlanCase{"PencilWestLanternHeldLongKeepsItsOwn", westLantern, true, own(westLantern)},
+        PlanCase{"PencilEastLanternJoinsBothLanterns", eastLantern, true, {eastLantern, westLantern}},
+        PlanCase{"PencilEverythingHeldLongKeepsItsOwn", everything, true, own(everything)},
+        PlanCase{"SetTheShowNeverReachedKeepsItsOwn", LitLights{1u, 1u}, false, own(LitLights{1u, 1u})}),
+    [](const ::testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.what); });
 
 TEST(ScenePlan, WithoutAShowEverySetHasItsOwnVariant)
 {
