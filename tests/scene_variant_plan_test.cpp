@@ -1,7 +1,8 @@
 // Which scene-program variant each set of lit lights draws with, without
 // GL: sets shown long keep their own; a short one shares the smallest long
 // set of its mode that covers its lights, whose variant then asks the
-// uniforms about the lights some of its sets leave dark.
+// uniforms about the lights some of its sets leave dark. The show's table
+// uses a 5 s minimum to exercise the sharing.
 
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ class ScenePlanCases : public ::testing::TestWithParam<PlanCase> {};
 TEST_P(ScenePlanCases, DrawsWithTheExpectedVariant)
 {
     const PlanCase c = GetParam();
-    EXPECT_EQ(SceneVariantPlan::forShow(show).variantFor(c.lit, c.pencil), c.expected) << c.what;
+    EXPECT_EQ(SceneVariantPlan::forShow(show, 5.0).variantFor(c.lit, c.pencil), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,6 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"PencilEverythingHeldLongKeepsItsOwn", everything, true, own(everything)},
         PlanCase{"SetTheShowNeverReachedKeepsItsOwn", LitLights{1u, 1u}, false, own(LitLights{1u, 1u})}),
     [](const ::testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.what); });
+
+TEST(ScenePlan, AtTheMeasuredBreakEvenOnlySetsHeldUnderASecondShare)
+{
+    const std::vector<ShownLightSet> brief{{eastLantern, false, 0.5}, {westLantern, false, 1.5}, {lanterns, false, 20.0}};
+    const SceneVariantPlan plan = SceneVariantPlan::forShow(brief);
+    EXPECT_EQ(plan.variantFor(eastLantern, false), (SceneVariantLights{eastLantern, westLantern}));
+    EXPECT_EQ(plan.variantFor(westLantern, false), own(westLantern));
+}
 
 TEST(ScenePlan, WithoutAShowEverySetHasItsOwnVariant)
 {

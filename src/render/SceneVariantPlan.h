@@ -6,7 +6,7 @@
 // set lit only briefly in the show does not win that back: it draws with the
 // variant of a set lit longer that covers its lights, which then asks the
 // uniforms whether each light it may lack is lit. Sets lit long keep a
-// variant of their own (the show's frames at 8 s and 100 s among them).
+// variant of their own (in the dojo's show, every set that another covers).
 
 #include <vector>
 
@@ -30,11 +30,13 @@ struct ShownLightSet {
     double seconds = 0.0;
 };
 
-// A set shown at least this long keeps a variant of its own. A variant's
-// first draws cost 0.4 to 1.3 s on two llvmpipe cores per set of outputs;
-// a lantern's code costs a few milliseconds a frame at about ten frames a
-// second: it takes several seconds of show to win the start-up back.
-constexpr double ownVariantMinimumSeconds = 5.0;
+// A set shown at least this long keeps a variant of its own. Measured on two
+// llvmpipe cores at 1280 x 720: drawing the dark room with the skylight's
+// variant cost 0.14 s of CPU more per frame, while a variant's first draws
+// cost 0.4 to 1.8 s once: a set held for about a second of the show already
+// wins its variant back. (On a GPU a uniform branch is nearly free, and a
+// longer time would suit.)
+constexpr double ownVariantMinimumSeconds = 1.0;
 
 class SceneVariantPlan {
 public:
