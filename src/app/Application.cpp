@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #ifdef __GLIBC__
@@ -13,6 +14,7 @@
 #include "app/Globals.h"
 #include "app/DriverLimits.h"
 #include "app/HugePages.h"
+#include "app/LoadingScreen.h"
 #include "app/LookPanel.h"
 #include "app/ShowTransport.h"
 #include "app/OrbitTransport.h"
@@ -22,6 +24,7 @@
 #include "app/SampleCount.h"
 #include "app/WindowSize.h"
 #include "gl/DebugOutput.h"
+#include "platform/LoadingPhases.h"
 #include "gl/Gl.h"
 #include "gl/GlLoader.h"
 #include "gl/PassProfiler.h"
@@ -197,7 +200,7 @@ void prepareMainWindow()
         useFullScreenMode(monitor);
 }
 
-std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo)
+std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo, LoadingProgress* progress)
 {
     auto demo = std::make_unique<Demo>();
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -208,7 +211,7 @@ std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo)
     activeCamera = demo->camera.get();
 
     std::printf("Loading assets...\n");
-    activeScene = buildScene(demo->camera.get(), windowFormat(), dojo);
+    activeScene = buildScene(demo->camera.get(), windowFormat(), dojo, progress);
     releaseFreedLoadingMemory();
     endHugePagesAfterLoading();
     std::printf("Loading assets finished...\n");
@@ -306,6 +309,8 @@ std::unique_ptr<Demo> startDemo(const StartRequest& request, StartFailure& failu
     // The scene file and its images are read while the window and the GL
     // objects are made.
     ModelReadAhead dojo(ownModel ? request.scenePath : std::string(dojoModelPath));
+    if (request.progress != nullptr)
+        request.progress->beginPhase(LoadingPhase::openingWindow);
     if (!startWindowSystem())
         return nullptr;
     if (request.visible)
@@ -323,10 +328,15 @@ std::unique_ptr<Demo> startDemo(const StartRequest& request, StartFailure& failu
         fitConfigurationToDriver();
     dojo.driverReady();
     prepareMainWindow();
-    if (!ownModel)
-        return loadDemo(dojo);
-    std::unique_ptr<Demo> demo = loadOwnModel(dojo, request.scenePath, request.ownModel, failure.reason);
-    failure.refusedInput = !demo;
+    std::unique_ptr<Demo> demo;
+    if (ownModel) {
+        demo = loadOwnModel(dojo, request.scenePath, request.ownModel, failure.reason);
+        failure.refusedInput = !demo;
+    } else {
+        demo = loadDemo(dojo, request.progress);
+    }
+    if (request.progress != nullptr)
+        request.progress->finishLoading();
     return demo;
 }
 
@@ -356,6 +366,16 @@ int runDemo(const ViewerOptions& options, std::unique_ptr<std::ostream> frameLog
         request.scenePath = options.scene;
         request.ownModel.look = readOwnModelLook(options.scene, options.look);
     }
+    // The viewer's phases from its own start: the window's opening counts
+    // from here.
+    const auto started = std::chrono::steady_clock::now();
+    const auto secondsRunning = [started] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    LoadingScreen loadingScreen(mainWindow, std::make_unique<LoadingLog>(secondsRunning, 0.0, [](const std::string& line) {
+                                    std::cout << line << std::endl;
+                                }));
+    request.progress = &loadingScreen;
     StartFailure failure;
     std::unique_ptr<Demo> demo = startDemo(request, failure);
     if (!demo) {

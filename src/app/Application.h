@@ -11,6 +11,7 @@
 #include "app/SoundEngine.h"
 #include "camera/Camera.h"
 #include "content/ModelReadAhead.h"
+#include "platform/LoadingPhases.h"
 #include "render/OwnModelScene.h"
 #include "render/RenderTarget.h"
 
@@ -42,6 +43,9 @@ struct StartRequest {
     // render/OwnModelScene.h); empty: the show.
     std::string scenePath;
     OwnModelView ownModel;
+    // Told of each loading phase as it begins (the viewer's loading bar, the
+    // capture's lines); none when null.
+    LoadingProgress* progress = nullptr;
 };
 
 // Why a start-up ended. Refused input (a model with nothing to draw) is the
@@ -67,7 +71,7 @@ bool openMainWindow(bool visible = true);
 void prepareMainWindow();
 // The camera and the loading of the scene, whose dojo model
 // comes from a read started before the window (told driverReady() since).
-std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo);
+std::unique_ptr<Demo> loadDemo(ModelReadAhead& dojo, LoadingProgress* progress = nullptr);
 // The camera and the scene of an own model from its read; null, with the
 // line refusing the model in `refusal`, when it has nothing to draw.
 std::unique_ptr<Demo> loadOwnModel(ModelReadAhead& read, const std::string& path, const OwnModelView& view,

@@ -224,8 +224,13 @@ int runCapture(const CaptureOptions& options, std::ostream* frameLogFile)
     if (sinkFirst && !sink.open(options, written, error))
         return fail(error);
 
+    // One line per loading phase as it ends, timed from the process's start.
+    LoadingLog loading([] { return secondsSinceProcessStart().value_or(0.0); }, 0.0,
+                       [](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); });
+    CaptureSettings settings = captureSettingsFor(options);
+    settings.progress = &loading;
     StartFailure failure;
-    const auto session = CaptureSession::open(captureSettingsFor(options), failure);
+    const auto session = CaptureSession::open(settings, failure);
     if (!session) {
         if (failure.refusedInput) {
             std::fprintf(stderr, "ombral-capture: %s\n", failure.reason.c_str());

@@ -33,6 +33,7 @@ std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureSettings& sett
             return "this driver does not read back a hidden window's frames";
         return {};
     };
+    request.progress = settings.progress;
     request.scenePath = settings.scenePath;
     request.ownModel = settings.ownModel;
     request.ownModel.blendOverrides = {settings.hatchingBlend, settings.contourBlend};

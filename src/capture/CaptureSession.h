@@ -25,6 +25,8 @@ struct CaptureSettings {
     // it is shown.
     std::string scenePath;
     OwnModelView ownModel;
+    // Told of the loading's phases; none when null.
+    LoadingProgress* progress = nullptr;
 };
 
 class CaptureSession {

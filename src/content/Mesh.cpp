@@ -27,10 +27,10 @@ const VertexAttribute vertexAttributes[] = {
     {4, 3, offsetof(Vertex, bitangent)},
 };
 
-// A texture's name, or 0 (nothing bound) for an absent map.
-GLuint nameOf(const std::vector<Texture>& textures, int index)
+// A texture's name, or absent for an absent map.
+GLuint nameOf(const std::vector<Texture>& textures, int index, GLuint absent)
 {
-    return index == noTexture ? 0 : textures[static_cast<std::size_t>(index)].id;
+    return index == noTexture ? absent : textures[static_cast<std::size_t>(index)].id;
 }
 } // namespace
 
@@ -66,7 +66,7 @@ void Mesh::createBuffers()
 }
 
 void Mesh::draw(Shader& shader, const std::vector<Texture>& textures, const std::vector<TonalArtMap>& tonalArtMaps,
-                int firstUnit, int hatchingMode) const
+                int firstUnit, int hatchingMode, GLuint absentMapStandIn) const
 {
     if (!enabled)
         return;
@@ -75,11 +75,13 @@ void Mesh::draw(Shader& shader, const std::vector<Texture>& textures, const std:
     const bool hasDiffuse = material.diffuseTexture != noTexture;
     const TonalArtMap* tones = hasDiffuse ? &tonalArtMaps[static_cast<std::size_t>(material.tonalArtMap)] : nullptr;
     // Every map has its own unit, so one call binds them all; an absent
-    // map's unit is emptied ("controls" tells the program not to read it).
+    // map's unit gets the stand-in, or is emptied ("controls" tells the
+    // program not to read it either way).
     const GLuint maps[materialMapCount] = {
-        nameOf(textures, material.diffuseTexture), tones ? tones->id : 0u,
-        nameOf(textures, material.specularTexture), nameOf(textures, material.normalTexture),
-        nameOf(textures, material.heightTexture)};
+        nameOf(textures, material.diffuseTexture, absentMapStandIn), tones ? tones->id : 0u,
+        nameOf(textures, material.specularTexture, absentMapStandIn),
+        nameOf(textures, material.normalTexture, absentMapStandIn),
+        nameOf(textures, material.heightTexture, absentMapStandIn)};
     glBindTextures(static_cast<GLuint>(firstUnit), materialMapCount, maps);
 
     if (tones)

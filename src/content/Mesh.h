@@ -33,12 +33,13 @@ public:
     void createBuffers();
 
     // Binds the material's maps to units firstUnit ... firstUnit + 4
-    // (diffuse, tonal art map, specular, normal, height; absent ones left
-    // empty), sends the material uniforms and draws. Units below firstUnit
-    // hold the shadow maps. hatchingMode (content/HatchingMode.h) goes out
-    // as the fourth component of "controls".
+    // (diffuse, tonal art map, specular, normal, height; an absent image
+    // map gets absentMapStandIn, 0 leaves it empty), sends the material
+    // uniforms and draws. Units below firstUnit hold the shadow maps.
+    // hatchingMode (content/HatchingMode.h) goes out as the fourth component
+    // of "controls".
     void draw(Shader& shader, const std::vector<Texture>& textures, const std::vector<TonalArtMap>& tonalArtMaps,
-              int firstUnit, int hatchingMode) const;
+              int firstUnit, int hatchingMode, GLuint absentMapStandIn = 0) const;
 
     // Draws the triangles with whatever material and program are in force.
     // The mesh's vertex array stays bound: whoever draws a run of meshes

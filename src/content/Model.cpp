@@ -27,6 +27,7 @@ Model::Model(ModelData data)
     tonalArtMaps = std::move(data.uploaded.tonalArtMaps);
     for (Mesh& mesh : meshes)
         mesh.createBuffers();
+    absentMaps = absentMapStandIn();
 }
 
 bool Model::isCulled(const Mesh& mesh, const FrustumPlanes& planes, const glm::mat4& objectToWorld) const
@@ -111,7 +112,7 @@ void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, con
             // The previous mesh's material set-up is still in force.
             mesh.drawElements();
         } else {
-            mesh.draw(shader, loadedTextures, tonalArtMaps, firstUnit, hatchingMode);
+            mesh.draw(shader, loadedTextures, tonalArtMaps, firstUnit, hatchingMode, absentMaps);
             lastMaterial = mesh.material.id;
         }
     }
@@ -119,7 +120,7 @@ void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, con
     if (blendedHalf) {
         for (const std::size_t i : transparent) {
             shader.setFloat(alphaUniform, meshes[i].material.opacity);
-            meshes[i].draw(shader, loadedTextures, tonalArtMaps, firstUnit, hatchingMode);
+            meshes[i].draw(shader, loadedTextures, tonalArtMaps, firstUnit, hatchingMode, absentMaps);
         }
     }
     glBindVertexArray(0);

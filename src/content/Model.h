@@ -55,6 +55,9 @@ public:
     std::vector<Texture> loadedTextures;
     std::vector<Material> materials;
     std::vector<TonalArtMap> tonalArtMaps;
+    // Bound on the units of a material's absent image maps (see
+    // absentMapStandIn in Texture.h).
+    TextureName absentMaps;
 
 private:
     // Whether an opaque mesh of this material can still let what lies

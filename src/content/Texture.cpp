@@ -35,6 +35,24 @@ void uploadLevel(int level, GLenum format, int width, int height, const void* pi
 
 }  // namespace
 
+TextureName absentMapStandIn()
+{
+    // Two levels: a texture of one level takes another code path too.
+    constexpr int size = 2;
+    constexpr int channels = 3;
+    // Rows padded to the default unpack alignment of 4 bytes.
+    constexpr int paddedRow = 8;
+    const unsigned char black[size * paddedRow] = {};
+    TextureName texture = generateTexture();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    for (int level = 0; level < fullMipLevelCount(size, size); ++level)
+        uploadLevel(level, pixelFormatFor(channels), size, size, black);
+    setSampling();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    labelObject(GL_TEXTURE, texture, "absent map stand-in");
+    return texture;
+}
+
 TextureImage readTextureImage(const std::string& fullPath, std::ostream& log)
 {
     TextureImage read;

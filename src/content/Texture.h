@@ -26,6 +26,15 @@ TextureImage readTextureImage(const std::string& fullPath, std::ostream& log);
 // every case, without an image when reading failed.
 TextureName uploadTexture2D(const TextureImage& read);
 
+// A tiny texture made as an RGB image's (same format, sampling and a mip
+// chain), bound where a material has no map. A software rasteriser
+// (llvmpipe) generates a program's code per set of bound textures' formats
+// and sampling, so an emptied unit made each mix of maps a new code
+// generation at its first draw (one to two seconds each on two cores);
+// with the stand-in every mix of an RGB scene shares one. The program does
+// not read it ("controls" says the map is absent).
+TextureName absentMapStandIn();
+
 // Reads (printing to standard output) and uploads at once.
 TextureName loadTexture2D(const std::string& fullPath, int& width, int& height, int& channels);
 

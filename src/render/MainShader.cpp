@@ -1,5 +1,6 @@
 #include "render/MainShader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -14,25 +15,31 @@
 namespace {
 
 // Where the parts of a variant's key lie: lit spot lights from bit 0, lit
-// point lights from bit 8, pencil and its strokes above.
+// point lights from bit 8, pencil and its strokes above, then the lights a
+// shared variant asks the uniforms about.
 constexpr unsigned spotBitsShift = 0;
 constexpr unsigned pointBitsShift = 8;
-constexpr unsigned lightBitsMask = 0xff;
-enum FeatureBit : unsigned {
+constexpr unsigned maybeSpotBitsShift = 24;
+constexpr unsigned maybePointBitsShift = 32;
+constexpr VariantKey lightBitsMask = 0xff;
+enum FeatureBit : VariantKey {
     tonalArtMapBit = 1u << 19,
     pencilBit = 1u << 20,
 };
 
-unsigned litLightsKeyOf(const LitLights& lit)
+VariantKey lightsKeyOf(const SceneVariantLights& lights)
 {
-    return ((lit.spot & lightBitsMask) << spotBitsShift) | ((lit.point & lightBitsMask) << pointBitsShift);
+    return ((lights.lit.spot & lightBitsMask) << spotBitsShift) |
+           ((lights.lit.point & lightBitsMask) << pointBitsShift) |
+           ((lights.maybeLit.spot & lightBitsMask) << maybeSpotBitsShift) |
+           ((lights.maybeLit.point & lightBitsMask) << maybePointBitsShift);
 }
 
 // The material's maps are asked of the uniforms in every variant: a map
 // costs one texture read, while a variant per mix of maps multiplied the
 // variants (and each one's first draw) by five for the dojo. The tonal art
 // map against procedural strokes matters only in pencil.
-unsigned featuresKeyOf(const DrawFeatures& features)
+VariantKey featuresKeyOf(const DrawFeatures& features)
 {
     if (!features.pencil)
         return 0u;
@@ -41,7 +48,7 @@ unsigned featuresKeyOf(const DrawFeatures& features)
 
 bool countingShading = false;
 
-std::string defineLine(const char* name, unsigned value)
+std::string defineLine(const char* name, VariantKey value)
 {
     return std::string("#define ") + name + " " + std::to_string(value) + "\n";
 }
@@ -50,14 +57,18 @@ std::string countingDefinitions()
 {
     if (!countingShading)
         return {};
-    return "#define COUNT_SHADING\n" + defineLine("SHADING_COUNTER_BINDING", static_cast<unsigned>(shadingCounterBinding));
+    return "#define COUNT_SHADING\n" +
+           defineLine("SHADING_COUNTER_BINDING", static_cast<VariantKey>(shadingCounterBinding));
 }
 
 // The preprocessor lines that make the scene program the variant of key.
-std::string variantDefinitions(unsigned key)
+std::string variantDefinitions(VariantKey key)
 {
-    return countingDefinitions() + "#define SPECIALISED_DRAW\n" + defineLine("LIT_SPOT_LIGHTS", (key >> spotBitsShift) & lightBitsMask) +
+    return countingDefinitions() + "#define SPECIALISED_DRAW\n" +
+           defineLine("LIT_SPOT_LIGHTS", (key >> spotBitsShift) & lightBitsMask) +
            defineLine("LIT_POINT_LIGHTS", (key >> pointBitsShift) & lightBitsMask) +
+           defineLine("MAYBE_LIT_SPOT_LIGHTS", (key >> maybeSpotBitsShift) & lightBitsMask) +
+           defineLine("MAYBE_LIT_POINT_LIGHTS", (key >> maybePointBitsShift) & lightBitsMask) +
            defineLine("TONAL_ART_MAP", (key & tonalArtMapBit) != 0) + defineLine("PENCIL", (key & pencilBit) != 0);
 }
 
@@ -98,7 +109,7 @@ MainShader::MainShader(LightManager& manager)
     // Nothing lit, no pencil: how the show starts.
     DrawFeatures startFeatures;
     startFeatures.pencil = false;
-    current = &variantFor(litLightsKeyOf(litLights) | featuresKeyOf(startFeatures));
+    current = &variantFor(keyFor(litLights, startFeatures));
     programId = current->programId;
 }
 
@@ -113,7 +124,7 @@ Shader& MainShader::uniformTarget()
     return *current;
 }
 
-Shader& MainShader::variantFor(unsigned key)
+Shader& MainShader::variantFor(VariantKey key)
 {
     auto found = variants.find(key);
     if (found != variants.end())
@@ -121,17 +132,21 @@ Shader& MainShader::variantFor(unsigned key)
     // Files already reported unreadable are not reported again per variant.
     ProgramSources quiet = sources;
     quiet.unreadable.reset();
-    const ProgramBuild build = buildProgram(quiet, false, variantDefinitions(key));
-    std::cout << startupReport(quiet, build) << std::flush;
-    auto built = std::make_unique<Shader>(fromProgram(build.program, sourceFiles));
-    Shader& variant = *built;
-    variants.emplace(key, std::move(built));
+    return keepVariant(key, quiet, buildProgram(quiet, false, variantDefinitions(key)));
+}
+
+Shader& MainShader::keepVariant(VariantKey key, const ProgramSources& built, const ProgramBuild& build)
+{
+    std::cout << startupReport(built, build) << std::flush;
+    auto made = std::make_unique<Shader>(fromProgram(build.program, sourceFiles));
+    Shader& variant = *made;
+    variants.emplace(key, std::move(made));
     return variant;
 }
 
 void MainShader::buildVariant(const LitLights& lit, const DrawFeatures& features)
 {
-    variantFor(litLightsKeyOf(lit) | featuresKeyOf(features));
+    variantFor(keyFor(lit, features));
 }
 
 void MainShader::buildVariantsFor(const LitLights& lit, bool pencil)
@@ -143,6 +158,44 @@ void MainShader::buildVariantsFor(const LitLights& lit, bool pencil)
         features.tonalArtMap = false;
         buildVariant(lit, features);
     }
+}
+
+void MainShader::buildVariantsFor(const std::vector<FrameNeeds>& frames, const ProgramBatch::Progress& progress)
+{
+    std::vector<VariantKey> keys;
+    const auto need = [&](const LitLights& lit, const DrawFeatures& features) {
+        const VariantKey key = keyFor(lit, features);
+        if (variants.count(key) == 0 && std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    };
+    for (const FrameNeeds& frame : frames) {
+        DrawFeatures features;
+        features.pencil = frame.pencil;
+        need(frame.lit, features);
+        if (frame.pencil) {
+            features.tonalArtMap = false;
+            need(frame.lit, features);
+        }
+    }
+    ProgramSources quiet = sources;
+    quiet.unreadable.reset();
+    ProgramBatch batch;
+    for (VariantKey key : keys)
+        batch.add(quiet, false, variantDefinitions(key));
+    batch.issue();
+    const std::vector<ProgramBuild> builds = batch.complete(progress);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keepVariant(keys[i], quiet, builds[i]);
+}
+
+VariantKey MainShader::keyFor(const LitLights& lit, const DrawFeatures& features) const
+{
+    return lightsKeyOf(plan.variantFor(lit, features.pencil)) | featuresKeyOf(features);
+}
+
+void MainShader::usePlan(const SceneVariantPlan& shared)
+{
+    plan = shared;
 }
 
 void MainShader::setLitLights(const LitLights& lit)
@@ -166,7 +219,7 @@ void MainShader::prepareFrame(LightManager& manager)
 
 void MainShader::useFor(const DrawFeatures& features)
 {
-    const unsigned key = litLightsKeyOf(litLights) | featuresKeyOf(features);
+    const VariantKey key = keyFor(litLights, features);
     const std::size_t before = variants.size();
     Shader& variant = variantFor(key);
     if (variants.size() != before && !warmingUp) {
@@ -207,7 +260,7 @@ void MainShader::carryObjectUniforms(Shader& from, Shader& to)
 bool MainShader::rebuild(std::string& error)
 {
     const ProgramSources reread = readProgramSources(sourceFiles);
-    std::unordered_map<unsigned, GLuint> rebuilt;
+    std::unordered_map<VariantKey, GLuint> rebuilt;
     const auto deleteRebuilt = [&rebuilt] {
         for (const auto& [key, program] : rebuilt)
             glDeleteProgram(program);

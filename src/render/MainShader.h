@@ -9,23 +9,23 @@
 // units. Variants are built ahead of the show (buildVariant) so that no
 // frame waits for one; one first needed mid-show is built then, and said.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "render/LitLights.h"
+#include "render/SceneVariantPlan.h"
+#include "shaders/ParallelBuild.h"
 #include "shaders/ProgramBuild.h"
 #include "shaders/Shader.h"
 
 class LightManager;
 
-// Which lights shine: bit i of spot for spot light i, of point for point
-// light j.
-struct LitLights {
-    unsigned spot = 0;
-    unsigned point = 0;
-    bool operator==(const LitLights& other) const { return spot == other.spot && point == other.point; }
-};
+// A variant's lights and features, packed.
+using VariantKey = std::uint64_t;
+
 LitLights litLightsOf(const LightManager& manager);
 
 // The atomic counter binding a measuring build counts its invocations on.
@@ -54,11 +54,21 @@ public:
     // Makes current the variant for the lit lights and these needs; the
     // object's "model" and "alpha" go along from the variant current before.
     void useFor(const DrawFeatures& features) override;
+    // Which variant each set of lit lights draws with from now on (before
+    // the variants are built; each its own until then).
+    void usePlan(const SceneVariantPlan& shared);
     // Builds the variant for these lights and needs unless it exists.
     void buildVariant(const LitLights& lit, const DrawFeatures& features);
     // Builds every variant a frame with these lights may draw with: lit
     // only, or in pencil with and without a tonal art map.
     void buildVariantsFor(const LitLights& lit, bool pencil);
+    // The same for several frames' lights at once, built together (see
+    // ProgramBatch); progress hears of each variant as it is done.
+    struct FrameNeeds {
+        LitLights lit;
+        bool pencil = false;
+    };
+    void buildVariantsFor(const std::vector<FrameNeeds>& frames, const ProgramBatch::Progress& progress = {});
 
     // Rebuilds every variant from the files (F5); all or none are replaced.
     bool rebuild(std::string& error) override;
@@ -76,13 +86,16 @@ protected:
     Shader& uniformTarget() override;
 
 private:
-    Shader& variantFor(unsigned key);
+    VariantKey keyFor(const LitLights& lit, const DrawFeatures& features) const;
+    Shader& variantFor(VariantKey key);
+    Shader& keepVariant(VariantKey key, const ProgramSources& built, const ProgramBuild& build);
     void carryObjectUniforms(Shader& from, Shader& to);
 
     // The program's texts as last read; each variant adds its definitions
     // to them.
     ProgramSources sources;
-    std::unordered_map<unsigned, std::unique_ptr<Shader>> variants;
+    std::unordered_map<VariantKey, std::unique_ptr<Shader>> variants;
+    SceneVariantPlan plan;
     Shader* current = nullptr;
     LitLights litLights;
     std::size_t builtByDraws = 0;

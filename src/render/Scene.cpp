@@ -197,7 +197,8 @@ FrustumPlanes planesAroundEverything()
 
 } // namespace
 
-void Scene::warmPrograms(const std::vector<ScenePassState>& states)
+void Scene::warmPrograms(const std::vector<ScenePassState>& states,
+                         const std::function<void(std::size_t done, std::size_t total)>& stateWarmed)
 {
     // The shadow maps of the lights as they are, whole: what the first
     // frame would draw anyway.
@@ -221,10 +222,12 @@ void Scene::warmPrograms(const std::vector<ScenePassState>& states)
     drawDepthPrepass(everything);
     if (shadingCounter)
         shadingCounter->startPass();
-    for (const ScenePassState& state : states) {
-        program.setLitLights(state.lit);
-        selectSceneOutputs(scenePass.target, state.outputs);
-        drawSceneHalves(everything, state.hatchingMode);
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        program.setLitLights(states[i].lit);
+        selectSceneOutputs(scenePass.target, states[i].outputs);
+        drawSceneHalves(everything, states[i].hatchingMode);
+        if (stateWarmed)
+            stateWarmed(i + 1, states.size());
     }
     program.warmingUp = false;
     program.prepareFrame(*lightManager);

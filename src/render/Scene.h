@@ -69,8 +69,10 @@ public:
     // scene program for each of these states, the shadow, dust, light-shaft,
     // contour, combine and brightness programs. A driver compiles a
     // program's code at its first draw; done here, no frame of the show
-    // waits for it. Leaves the show as it was.
-    void warmPrograms(const std::vector<ScenePassState>& states);
+    // waits for it. Leaves the show as it was. stateWarmed (when set) hears
+    // of each state done, out of all.
+    void warmPrograms(const std::vector<ScenePassState>& states,
+                      const std::function<void(std::size_t done, std::size_t total)>& stateWarmed = {});
 
     // Every program the frame draws with, its lights' included, as F5
     // rebuilds them.

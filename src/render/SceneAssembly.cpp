@@ -7,6 +7,7 @@
 #include "content/HatchingMode.h"
 #include "content/ModelReadAhead.h"
 #include "lights/LightDefaults.h"
+#include "platform/LoadingPhases.h"
 #include "render/Scene.h"
 #include "render/ShowReplay.h"
 #include "scene/SceneObjectGeometry.h"
@@ -72,12 +73,35 @@ void placeDojo(Scene& scene, std::shared_ptr<Model> dojo)
 // The scene program's variants for every state the script reaches: built
 // before the model is taken, so that their linking overlaps the model's
 // import and decoding in the helper process and the reading threads.
-std::vector<ScenePassState> buildShowVariants(Scene& scene)
+std::vector<ScenePassState> buildShowVariants(Scene& scene, const ProgramBatch::Progress& progress = {})
 {
-    std::vector<ScenePassState> states = ShowReplay(scene).scenePassStatesOfShow(scene);
-    for (const ScenePassState& state : states)
-        scene.scenePass.program->buildVariantsFor(state.lit, state.hatchingMode != litOnlyHatching);
+    std::vector<double> seconds;
+    std::vector<ScenePassState> states = ShowReplay(scene).scenePassStatesOfShow(scene, &seconds);
+    std::vector<ShownLightSet> shown;
+    std::vector<MainShader::FrameNeeds> needs;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const bool pencil = states[i].hatchingMode != litOnlyHatching;
+        shown.push_back({states[i].lit, pencil, seconds[i]});
+        needs.push_back({states[i].lit, pencil});
+    }
+    // Sets of lights the show holds only briefly share a longer one's variant.
+    scene.scenePass.program->usePlan(SceneVariantPlan::forShow(shown));
+    scene.scenePass.program->buildVariantsFor(needs, progress);
     return states;
+}
+
+// Steps within a phase, passed on when someone listens.
+std::function<void(std::size_t, std::size_t)> stepsTo(LoadingProgress* progress)
+{
+    if (progress == nullptr)
+        return {};
+    return [progress](std::size_t done, std::size_t total) { progress->advancePhase(done, total); };
+}
+
+void begin(LoadingProgress* progress, LoadingPhase phase)
+{
+    if (progress != nullptr)
+        progress->beginPhase(phase);
 }
 
 } // namespace
@@ -92,11 +116,17 @@ std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window)
     return scene;
 }
 
-std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window, ModelReadAhead& dojo)
+std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window, ModelReadAhead& dojo,
+                                  LoadingProgress* progress)
 {
+    begin(progress, LoadingPhase::buildingPrograms);
     std::unique_ptr<Scene> scene = litScene(camera, window);
-    const std::vector<ScenePassState> states = buildShowVariants(*scene);
-    placeDojo(*scene, std::make_shared<Model>(dojo.take()));
-    scene->warmPrograms(states);
+    const std::vector<ScenePassState> states = buildShowVariants(*scene, stepsTo(progress));
+    begin(progress, LoadingPhase::readingModel);
+    ModelData read = dojo.take();
+    begin(progress, LoadingPhase::uploadingModel);
+    placeDojo(*scene, std::make_shared<Model>(std::move(read)));
+    begin(progress, LoadingPhase::firstDraws);
+    scene->warmPrograms(states, stepsTo(progress));
     return scene;
 }

@@ -7,6 +7,7 @@
 #include "render/RenderTarget.h"
 
 class Camera;
+class LoadingProgress;
 class LightManager;
 class ModelReadAhead;
 class Scene;
@@ -17,7 +18,10 @@ extern const char* const dojoModelPath;  // "models/scene/ombral_scene_start.dae
 // window's format.
 std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window);
 // Takes the dojo model from a read started earlier (after its driverReady()).
-std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window, ModelReadAhead& dojo);
+// Tells progress (when given) of each phase from building the programs to
+// their first draws, and of the steps within.
+std::unique_ptr<Scene> buildScene(Camera* camera, const FrameFormat& window, ModelReadAhead& dojo,
+                                  LoadingProgress* progress = nullptr);
 // The show's lights, dark: two lanterns (point lights 0 and 1), then the
 // skylight's spot light.
 void addShowLights(LightManager& lights);

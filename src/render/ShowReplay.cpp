@@ -94,23 +94,32 @@ void ShowReplay::replayTo(Scene& scene, Camera& camera, double showTime) const
     }
 }
 
-std::vector<ScenePassState> ShowReplay::scenePassStatesOfShow(Scene& scene) const
+std::vector<ScenePassState> ShowReplay::scenePassStatesOfShow(Scene& scene, std::vector<double>* secondsShown) const
 {
     restoreStart(scene, *scene.camera);
     std::vector<ScenePassState> states;
-    auto note = [&states, &scene] {
+    std::vector<double> seconds;
+    // The state now, held for `step` seconds.
+    auto note = [&states, &seconds, &scene](double step) {
         const ScenePassState state{litLightsOf(*scene.lightManager), hatchingModeFor(scene.shownHatchingBlend()),
                                    sceneOutputsShown(scene.shownHatchingBlend(), scene.shownContourBlend())};
-        if (std::find(states.begin(), states.end(), state) == states.end())
+        const auto found = std::find(states.begin(), states.end(), state);
+        if (found == states.end()) {
             states.push_back(state);
+            seconds.push_back(step);
+        } else {
+            seconds[static_cast<std::size_t>(found - states.begin())] += step;
+        }
     };
-    note();
+    note(0.0);
     const double showLength = static_cast<double>(CameraPath().points().back().time) + scriptTail;
     const long steps = static_cast<long>(std::ceil(showLength / animationInterval));
     for (long i = 0; i < steps; ++i) {
         scene.animate(animationInterval);
-        note();
+        note(animationInterval);
     }
     restoreStart(scene, *scene.camera);
+    if (secondsShown != nullptr)
+        *secondsShown = seconds;
     return states;
 }

@@ -46,7 +46,9 @@ public:
     // the order first reached, by playing the script alone (lights,
     // timeline, tweens) in animation steps; the scene is put back to the
     // start afterwards. Its viewer blend overrides count as they are set.
-    std::vector<ScenePassState> scenePassStatesOfShow(Scene& scene) const;
+    // secondsShown (when given) receives how long the show holds each
+    // state, in the same order.
+    std::vector<ScenePassState> scenePassStatesOfShow(Scene& scene, std::vector<double>* secondsShown = nullptr) const;
 
 private:
     void restoreStart(Scene& scene, Camera& camera) const;

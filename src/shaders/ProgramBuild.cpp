@@ -92,11 +92,10 @@ ProgramSources readProgramSources(const std::vector<std::string>& files)
     return sources;
 }
 
-ProgramBuild buildProgram(const ProgramSources& sources, bool capturesVaryings, const std::string& definitions)
+PendingProgram issueProgram(const ProgramSources& sources, bool capturesVaryings, const std::string& definitions)
 {
-    ProgramBuild build;
-    build.program = glCreateProgram();
-    std::vector<GLuint> compiled;
+    PendingProgram pending;
+    pending.program = glCreateProgram();
     for (const Stage& stage : stages) {
         if (stage.file >= sources.texts.size())
             continue;
@@ -106,27 +105,40 @@ ProgramBuild buildProgram(const ProgramSources& sources, bool capturesVaryings, 
         const char* source = text.c_str();
         glShaderSource(shader, 1, &source, nullptr);
         glCompileShader(shader);
-        GLint ok = GL_FALSE;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        if (!ok)
-            build.stageFailures.push_back({stage.name, pathOf(sources, stage.file), infoLog(shader, false)});
-        glAttachShader(build.program, shader);
-        compiled.push_back(shader);
+        glAttachShader(pending.program, shader);
+        pending.stages.push_back({shader, stage.name, pathOf(sources, stage.file)});
     }
     // Varyings must be declared before linking to take effect.
     if (capturesVaryings)
-        glTransformFeedbackVaryings(build.program, 4, feedbackVaryings, GL_INTERLEAVED_ATTRIBS);
-    glLinkProgram(build.program);
-    // Flagged for deletion: they go with the program.
-    for (GLuint shader : compiled)
-        glDeleteShader(shader);
+        glTransformFeedbackVaryings(pending.program, 4, feedbackVaryings, GL_INTERLEAVED_ATTRIBS);
+    glLinkProgram(pending.program);
+    labelObject(GL_PROGRAM, pending.program, programLabel(sources.files));
+    return pending;
+}
+
+ProgramBuild completeProgram(const PendingProgram& pending)
+{
+    ProgramBuild build;
+    build.program = pending.program;
+    for (const PendingProgram::CompiledStage& stage : pending.stages) {
+        GLint ok = GL_FALSE;
+        glGetShaderiv(stage.shader, GL_COMPILE_STATUS, &ok);
+        if (!ok)
+            build.stageFailures.push_back({stage.stage, stage.path, infoLog(stage.shader, false)});
+        // Flagged for deletion: they go with the program.
+        glDeleteShader(stage.shader);
+    }
     GLint linked = GL_FALSE;
     glGetProgramiv(build.program, GL_LINK_STATUS, &linked);
     build.linked = linked == GL_TRUE;
     if (!build.linked)
         build.linkLog = infoLog(build.program, true);
-    labelObject(GL_PROGRAM, build.program, programLabel(sources.files));
     return build;
+}
+
+ProgramBuild buildProgram(const ProgramSources& sources, bool capturesVaryings, const std::string& definitions)
+{
+    return completeProgram(issueProgram(sources, capturesVaryings, definitions));
 }
 
 std::string startupReport(const ProgramSources& sources, const ProgramBuild& build)

@@ -53,6 +53,27 @@ struct ProgramBuild {
 ProgramBuild buildProgram(const ProgramSources& sources, bool capturesVaryings,
                           const std::string& definitions = "");
 
+// A program whose stages were handed to the driver and which was asked to
+// link, with nothing read back yet: a driver that compiles on threads of its
+// own (GL_KHR_parallel_shader_compile) is still at work on it.
+struct PendingProgram {
+    struct CompiledStage {
+        GLuint shader = 0;
+        const char* stage = "";
+        std::string path;
+    };
+    GLuint program = 0;
+    std::vector<CompiledStage> stages;  // in compile order
+};
+
+// The first half of buildProgram: compile every stage and link, asking
+// nothing of the driver. The program is labelled already.
+PendingProgram issueProgram(const ProgramSources& sources, bool capturesVaryings,
+                            const std::string& definitions = "");
+// The second half: reads the stages' and the link's status and logs (which
+// waits for the driver where it is still at work) and deletes the stages.
+ProgramBuild completeProgram(const PendingProgram& pending);
+
 // The lines the start-up prints for a build: "SHADER FILE ERROR::COULD NOT
 // READ FILE", "SHADER_COMPILATION_ERROR: <stage>" and "LINKING_ERROR
 // PROGRAM: <id>", each followed by the driver's log; empty when all went

@@ -38,6 +38,10 @@ for row in scene combine "all passes" update submit frame; do
   grep -qE "^$row +(GPU|CPU|wall) +5 " "$work/log" || fail "timing table has no '$row' row over 5 frames"
 done
 identify -format "%w %h\n" "$work/first/frame_00000.png" | grep -qx "160 90" || fail "frame size is not 160x90"
+# One line per loading phase, in the order the loading passes them.
+phases="$(sed -nE 's/^Loading: (.*) \.\.\. [0-9]+\.[0-9] s$/\1/p' "$work/log" | paste -sd, -)"
+expected_phases="opening the window,building programs,reading and decoding the model,uploading the model,first draw of every program"
+[[ "$phases" == "$expected_phases" ]] || fail "loading phases '$phases', expected '$expected_phases'"
 
 # The same command again, this time with no display at all: the tool starts
 # its own Xvfb. Same driver, same steps: the same bytes.
