@@ -1,5 +1,5 @@
-// The tone arithmetic of pencil hatching, without GL: the light sets the
-// tone and the material shifts it within a limited range; a tone lies
+// The tone arithmetic of pencil hatching, without GL: the lightness of the
+// colour the eye sees sets the tone (the material as dark as it is); a tone lies
 // between two adjacent layers (bare paper below the lightest, closing up
 // beyond the darkest); two pattern scales together leave the tone's paper.
 
@@ -89,25 +89,37 @@ TEST(HatchingToneBlend, NotANumberCountsAsDark)
     const ToneBlend blend = hatchingToneBlend(nan, 6);
     EXPECT_EQ(blend.lighterLayer, 5);
     EXPECT_FLOAT_EQ(blend.closing, 1.0f);
-    EXPECT_EQ(drawingLightness(nan, 0.5f), 0.0f);
-    EXPECT_EQ(drawingLightness(0.5f, nan), drawingLightness(0.5f, 0.0f));
+    EXPECT_EQ(drawingLightness(nan), 0.0f);
 }
 
-TEST(DrawingLightness, TheLightSetsTheToneAndTheMaterialShiftsItWithinItsRange)
+TEST(DrawingLightness, WhatTheEyeSeesSetsTheTone)
 {
-    // Bright light reaches bare paper on a light material; no light is dark.
-    EXPECT_FLOAT_EQ(drawingLightness(0.0f, 1.0f), 0.0f);
-    EXPECT_FLOAT_EQ(drawingLightness(0.9f, 1.0f), 1.0f);
-    EXPECT_FLOAT_EQ(drawingLightness(5.0f, 0.5f), 1.0f);
-    // Under the same light a black material is drawn darker, never black.
-    const float white = drawingLightness(0.5f, 1.0f);
-    const float black = drawingLightness(0.5f, 0.0f);
-    EXPECT_LT(black, white);
-    EXPECT_NEAR(black / white, 1.0f - materialDarkening, 1e-5f);
-    EXPECT_GT(black, 0.25f);
-    // The light matters more than the material: from dim to bright light
-    // the tone moves further than from a black to a white material.
-    EXPECT_GT(drawingLightness(0.7f, 0.5f) - drawingLightness(0.2f, 0.5f), white - black);
+    // Bare paper from the white point up, closed up from the black point
+    // down, and in between lighter for every lighter colour seen.
+    EXPECT_FLOAT_EQ(drawingLightness(drawnWhite), 1.0f);
+    EXPECT_FLOAT_EQ(drawingLightness(1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(drawingLightness(drawnBlack), 0.0f);
+    EXPECT_FLOAT_EQ(drawingLightness(0.0f), 0.0f);
+    float previous = 0.0f;
+    for (float seen = drawnBlack + 0.01f; seen < drawnWhite; seen += 0.01f) {
+        const float lightness = drawingLightness(seen);
+        EXPECT_GT(lightness, previous) << seen;
+        previous = lightness;
+    }
+}
+
+TEST(DrawnAlbedo, TheMaterialKeepsItsDarknessAsTheSettingSays)
+{
+    const glm::vec3 timber(0.03f, 0.02f, 0.015f);
+    const glm::vec3 plaster(0.75f);
+    // At the show's setting the drawing sees the material as the lit image.
+    EXPECT_EQ(drawnAlbedo(timber, materialDarkening), timber);
+    EXPECT_EQ(drawnAlbedo(plaster, materialDarkening), plaster);
+    // At 0 every material is the same light grey: only the light is drawn.
+    EXPECT_EQ(drawnAlbedo(timber, 0.0f), glm::vec3(referenceAlbedo));
+    EXPECT_EQ(drawnAlbedo(plaster, 0.0f), glm::vec3(referenceAlbedo));
+    // Halfway, halfway.
+    EXPECT_NEAR(drawnAlbedo(timber, 0.5f).r, 0.5f * (timber.r + referenceAlbedo), 1e-6f);
 }
 
 TEST(ScaleLightness, TwoScalesTogetherLeaveTheTonesPaper)

@@ -83,7 +83,7 @@ TEST(Look, TheDefaultsAreTheShowsValues)
     // material drawn at half the light's lightness (as the tone prediction
     // of render/HatchingTones.h assumes), warm white paper.
     EXPECT_EQ(look.lineWidth, 0.0056f);
-    EXPECT_EQ(look.materialDarkening, 0.5f);
+    EXPECT_EQ(look.materialDarkening, 1.0f);
     EXPECT_EQ(look.materialDarkening, materialDarkening);
     EXPECT_EQ(look.hatchingBlend, 1.0f);
     EXPECT_EQ(look.contourBlend, 1.0f);

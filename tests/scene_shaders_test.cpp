@@ -40,8 +40,6 @@ constexpr int specularUnit = textureUnit::materialMap(textureUnit::specular);
 constexpr int normalUnit = textureUnit::materialMap(textureUnit::normal);
 
 constexpr int hatchingOff = 0;
-// Display luminance of the fixture's diffuse texture.
-constexpr float materialLightness = 0.8f;
 constexpr int hatchingOnly = 1;
 
 // The floor: y = 0, x and z in [-4, 4], one texture tile across it.
@@ -594,10 +592,10 @@ TEST_F(SceneShaderTest, MidToneIsDrawnWithFineStrokesOfTheTonalArtMap)
     setSpotLight(SpotSettings{glm::vec3(1.0f), 8.0f, 20.0f, false});
     setControls(1, 0, 0, hatchingOnly);
     // An emissive grey gives the unlit floor a known mid tone.
-    setEmissive(0.55f);
+    setEmissive(0.4f);
     const auto images = render();
     const glm::ivec2 centre(imageSize / 2, imageSize / 2);
-    const float lightness = drawingLightness(images[lit].luminanceAt(centre.x, centre.y), materialLightness);
+    const float lightness = drawingLightness(images[lit].luminanceAt(centre.x, centre.y));
     ASSERT_GT(lightness, 0.25f);
     ASSERT_LT(lightness, 0.75f);
 
@@ -661,7 +659,9 @@ TEST_F(SceneShaderTest, StrokesAreInkOrPaperAndTheirShareFollowsTheTone)
 
     float previousInk = -1.0f;
     int partlyInked = 0;
-    for (float grey = 0.95f; grey >= 0.3f; grey -= 0.025f) {
+    // The greys that reach from paper to ink, in steps fine enough to pass
+    // several between layer 0 and layer 1.
+    for (float grey = 0.7f; grey >= 0.2f; grey -= 0.0125f) {
         const auto drawn = drawWith(steps, grey);
 
         int inked = 0;
@@ -677,7 +677,7 @@ TEST_F(SceneShaderTest, StrokesAreInkOrPaperAndTheirShareFollowsTheTone)
 
         // The floor is seen straight on at one pattern scale: the coarse
         // scale draws alone, layer 0 (paper) against layer 1 (ink).
-        const float lightness = drawingLightness(drawn[lit].luminanceAt(centre.x, centre.y), materialLightness);
+        const float lightness = drawingLightness(drawn[lit].luminanceAt(centre.x, centre.y));
         const ToneBlend tone = hatchingToneBlend(lightness, tones);
         const float expected = tone.lighterLayer < 0 ? 0.0f : tone.lighterLayer == 0 ? tone.darkerShare : 1.0f;
         EXPECT_NEAR(inkShare, expected, 0.15f) << "grey " << grey << ", lightness " << lightness;
@@ -710,7 +710,7 @@ TEST_F(SceneShaderTest, PastTheDarkestToneItsStrokesShowWhole)
     for (float grey : {0.3f, 0.2f, 0.1f, 0.0f}) {
         setEmissive(grey);
         const auto drawn = render();
-        const float lightness = drawingLightness(drawn[lit].luminanceAt(centre.x, centre.y), materialLightness);
+        const float lightness = drawingLightness(drawn[lit].luminanceAt(centre.x, centre.y));
         if (hatchingToneBlend(lightness, tones).lighterLayer != tones - 1)
             continue;
         ++pastTheDarkest;
@@ -729,7 +729,7 @@ TEST_F(SceneShaderTest, WithoutATonalArtMapStrokesAreDrawnProcedurally)
     const glm::ivec2 centre(imageSize / 2, imageSize / 2);
 
     float previousMean = 2.0f;
-    for (float grey : {0.7f, 0.45f, 0.25f}) {
+    for (float grey : {0.45f, 0.37f, 0.28f}) {
         setEmissive(grey);
         const auto images = render();
         const Statistics patch = statisticsAround(images[hatched], centre, 12);

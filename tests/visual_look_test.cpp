@@ -1,7 +1,7 @@
 // The look on real frames of the show, composed by the demo's own frame code
 // in a hidden window and judged by the look report's figures: the opening
-// is dark, dust shows as steady specks, drawn frames are strokes on paper,
-// contours are ink that shows, and a still camera gives steady frames.
+// is dark, dust shows as steady specks, drawn frames are strokes on paper
+// whose tone and edges follow the lit image, contours are ink that shows, and a still camera gives steady frames.
 // Each check fails when its fault comes back. Needs the baked scene data.
 
 #include <algorithm>
@@ -54,6 +54,16 @@ constexpr double minimumInk = 0.05;
 constexpr double minimumContourInk = 0.02;
 constexpr double expectedLineWidthShare = 2.0 / frameHeight;
 constexpr double lineWidthTolerance = 1.0 / frameHeight;
+// The drawing against the lit image at 100 s, both without contours, over
+// 20-pixel tiles: it keeps the lit frame's order of light and dark, draws
+// its darkest tiles (timber, the floor in shadow) dark and leaves its
+// brightest nearly bare, and shows most of its strongest edges. Drawn from
+// the light alone, timber was paper: correlation 0.85, the darkest fifth
+// 0.60 ink, edges 0.69.
+constexpr double minimumTileRankCorrelation = 0.92;
+constexpr double minimumInkInDarkest = 0.75;
+constexpr double maximumInkInBrightest = 0.25;
+constexpr double minimumEdgesShown = 0.8;
 // A still shot: only dust and flickering light may change.
 constexpr double maximumStillChange = 0.01;
 constexpr double maximumStillChangedShare = 0.02;
@@ -171,6 +181,24 @@ TEST_F(VisualLook, DrawnFramesAreStrokesOnPaper)
     const FrameImage lit = recomposed();
     scene().blendOverrides.hatching.reset();
     EXPECT_GT(toneCorrelation(lit, drawn, 6), 0.5);
+}
+
+TEST_F(VisualLook, TheDrawingKeepsTheLitFramesLightAndDarkAndItsEdges)
+{
+    frameAt(stillTime);
+    scene().blendOverrides.contours = 0.0f;
+    scene().blendOverrides.hatching = 0.0f;
+    const FrameImage lit = recomposed();
+    scene().blendOverrides.hatching = 1.0f;
+    const FrameImage drawn = recomposed();
+    scene().blendOverrides.hatching.reset();
+    scene().blendOverrides.contours.reset();
+
+    const TileToneFigures tiles = tileToneFigures(lit, drawn);
+    EXPECT_GE(tiles.rankCorrelation, minimumTileRankCorrelation) << "the drawing's tone does not follow the lit frame";
+    EXPECT_GE(tiles.inkInDarkest, minimumInkInDarkest) << "dark timber and shadow drawn light";
+    EXPECT_LE(tiles.inkInBrightest, maximumInkInBrightest) << "the lightest walls hatched";
+    EXPECT_GE(edgeFigures(lit, drawn).matchedShare, minimumEdgesShown) << "objects dissolve into the strokes";
 }
 
 TEST_F(VisualLook, AStillCameraGivesSteadyFrames)

@@ -39,6 +39,15 @@ shoot contours-off-large "${large[@]}" --at 100 --contours 0
 shoot lit "${small[@]}" --at 100 --hatching 0 --contours 0
 shoot pencil "${small[@]}" --at 100 --hatching 1 --contours 0
 shoot pencil-large "${large[@]}" --at 100 --hatching 1 --contours 0
+# The drawn part of the show lit and drawn, the script's blends held: the
+# drawing's tone and edges against the lit image's, moment by moment.
+look_set=(79.5 90 100 110 124)
+shoot look-lit "${small[@]}" --at "$(IFS=,; echo "${look_set[*]}")" --hatching 0 --contours 0
+shoot look-drawn "${small[@]}" --at "$(IFS=,; echo "${look_set[*]}")" --hatching 1 --contours 0
+look_pairs=()
+for frame in "$out"/look-lit/at_*.png; do
+  look_pairs+=(--lit-drawn "$frame" "$out/look-drawn/$(basename "$frame")")
+done
 # Half a second of a still camera while the show plays on (the first frame
 # is drawn while the camera still rides its path, so it is left out).
 shoot still "${small[@]}" --from 100 --to 100.5 --hold-camera --hatching 1
@@ -50,5 +59,6 @@ shoot still "${small[@]}" --from 100 --to 100.5 --hold-camera --hatching 1
   --contours "$out/contours-on/at_052.400.png" "$out/contours-off/at_052.400.png" \
   --tone "$out/pencil/at_100.000.png" "$out/pencil-large/at_100.000.png" \
   --lit-drawn "$out/lit/at_100.000.png" "$out/pencil/at_100.000.png" \
+  "${look_pairs[@]}" \
   --still $(ls "$out"/still/frame_*.png | tail -n +2) \
   --max-width-difference 1  # prints the width difference between the two sizes

@@ -90,6 +90,111 @@ std::vector<double> boxBlur(const std::vector<float>& values, int width, int hei
     return blurred;
 }
 
+// Ranks 0..n-1 of the values, ties sharing their mean rank.
+std::vector<double> ranksOf(const std::vector<double>& values)
+{
+    std::vector<std::size_t> order(values.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    std::vector<double> ranks(values.size());
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t last = first;
+        while (last + 1 < order.size() && values[order[last + 1]] == values[order[first]])
+            ++last;
+        const double shared = 0.5 * static_cast<double>(first + last);
+        for (std::size_t k = first; k <= last; ++k)
+            ranks[order[k]] = shared;
+        first = last + 1;
+    }
+    return ranks;
+}
+
+double pearson(const std::vector<double>& a, const std::vector<double>& b)
+{
+    const double n = static_cast<double>(a.size());
+    if (a.empty() || a.size() != b.size())
+        return 0.0;
+    const double meanA = std::accumulate(a.begin(), a.end(), 0.0) / n;
+    const double meanB = std::accumulate(b.begin(), b.end(), 0.0) / n;
+    double covariance = 0.0, varianceA = 0.0, varianceB = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        covariance += (a[i] - meanA) * (b[i] - meanB);
+        varianceA += (a[i] - meanA) * (a[i] - meanA);
+        varianceB += (b[i] - meanB) * (b[i] - meanB);
+    }
+    if (varianceA <= 0.0 || varianceB <= 0.0)
+        return 0.0;
+    return covariance / std::sqrt(varianceA * varianceB);
+}
+
+// Mean of each whole tile, and its share of pixels passing `dark`, row by
+// row of tiles (a partial tile at the right or bottom edge is left out).
+struct Tiles {
+    std::vector<double> mean;
+    std::vector<double> darkShare;
+};
+
+Tiles tilesOf(const std::vector<float>& luminance, int width, int height, int size, float dark)
+{
+    Tiles tiles;
+    for (int ty = 0; ty + size <= height; ty += size)
+        for (int tx = 0; tx + size <= width; tx += size) {
+            double sum = 0.0;
+            int darkCount = 0;
+            for (int y = ty; y < ty + size; ++y)
+                for (int x = tx; x < tx + size; ++x) {
+                    const float value = luminance[static_cast<std::size_t>(y) * width + x];
+                    sum += value;
+                    darkCount += value < dark ? 1 : 0;
+                }
+            tiles.mean.push_back(sum / (size * size));
+            tiles.darkShare.push_back(static_cast<double>(darkCount) / (size * size));
+        }
+    return tiles;
+}
+
+// Sobel gradient of a luminance image, per pixel (zero on the border), in
+// luminance per pixel.
+struct Gradient {
+    std::vector<float> x;
+    std::vector<float> y;
+};
+
+Gradient sobel(const std::vector<float>& l, int width, int height)
+{
+    Gradient g{std::vector<float>(l.size(), 0.0f), std::vector<float>(l.size(), 0.0f)};
+    auto at = [&](int x, int y) { return l[static_cast<std::size_t>(y) * width + x]; };
+    for (int y = 1; y + 1 < height; ++y)
+        for (int x = 1; x + 1 < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            g.x[i] = ((at(x + 1, y - 1) + 2.0f * at(x + 1, y) + at(x + 1, y + 1)) -
+                      (at(x - 1, y - 1) + 2.0f * at(x - 1, y) + at(x - 1, y + 1))) / 8.0f;
+            g.y[i] = ((at(x - 1, y + 1) + 2.0f * at(x, y + 1) + at(x + 1, y + 1)) -
+                      (at(x - 1, y - 1) + 2.0f * at(x, y - 1) + at(x + 1, y - 1))) / 8.0f;
+        }
+    return g;
+}
+
+// Whether the drawing's local tone steps across direction (nx, ny) near
+// (x, y): the two sides compared at `edgeSideOffset` pixels.
+bool drawnStepNear(const std::vector<double>& tone, int width, int height, int x, int y, float nx, float ny)
+{
+    auto sample = [&](int px, int py) {
+        px = std::clamp(px, 0, width - 1);
+        py = std::clamp(py, 0, height - 1);
+        return tone[static_cast<std::size_t>(py) * width + px];
+    };
+    const int ox = static_cast<int>(std::lround(nx * edgeSideOffset));
+    const int oy = static_cast<int>(std::lround(ny * edgeSideOffset));
+    for (int dy = -edgeMatchReach; dy <= edgeMatchReach; ++dy)
+        for (int dx = -edgeMatchReach; dx <= edgeMatchReach; ++dx) {
+            const int qx = x + dx, qy = y + dy;
+            if (std::fabs(sample(qx + ox, qy + oy) - sample(qx - ox, qy - oy)) >= drawnEdgeStep)
+                return true;
+        }
+    return false;
+}
+
 } // namespace
 
 std::vector<float> luminanceOf(const FrameImage& frame)
@@ -174,20 +279,70 @@ double toneCorrelation(const FrameImage& lit, const FrameImage& drawn, int blurR
 {
     if (!sameSize(lit, drawn))
         return 0.0;
-    const std::vector<double> a = boxBlur(luminanceOf(lit), lit.width, lit.height, blurRadius);
-    const std::vector<double> b = boxBlur(luminanceOf(drawn), drawn.width, drawn.height, blurRadius);
-    const double n = static_cast<double>(a.size());
-    const double meanA = std::accumulate(a.begin(), a.end(), 0.0) / n;
-    const double meanB = std::accumulate(b.begin(), b.end(), 0.0) / n;
-    double covariance = 0.0, varianceA = 0.0, varianceB = 0.0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        covariance += (a[i] - meanA) * (b[i] - meanB);
-        varianceA += (a[i] - meanA) * (a[i] - meanA);
-        varianceB += (b[i] - meanB) * (b[i] - meanB);
+    return pearson(boxBlur(luminanceOf(lit), lit.width, lit.height, blurRadius),
+                   boxBlur(luminanceOf(drawn), drawn.width, drawn.height, blurRadius));
+}
+
+TileToneFigures tileToneFigures(const FrameImage& lit, const FrameImage& drawn)
+{
+    TileToneFigures figures;
+    if (!sameSize(lit, drawn))
+        return figures;
+    const Tiles litTiles = tilesOf(luminanceOf(lit), lit.width, lit.height, toneTileSize, tileInkLuminance);
+    const Tiles drawnTiles = tilesOf(luminanceOf(drawn), drawn.width, drawn.height, toneTileSize, tileInkLuminance);
+    if (litTiles.mean.empty())
+        return figures;
+    figures.rankCorrelation = pearson(ranksOf(litTiles.mean), ranksOf(drawnTiles.mean));
+
+    // The lit frame's tiles from darkest to brightest; a fifth at each end.
+    std::vector<std::size_t> order(litTiles.mean.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return litTiles.mean[a] < litTiles.mean[b]; });
+    const std::size_t fifth = std::max<std::size_t>(1, static_cast<std::size_t>(order.size() * toneTileFifth));
+    for (std::size_t k = 0; k < fifth; ++k) {
+        figures.inkInDarkest += drawnTiles.darkShare[order[k]];
+        figures.inkInBrightest += drawnTiles.darkShare[order[order.size() - 1 - k]];
     }
-    if (varianceA <= 0.0 || varianceB <= 0.0)
-        return 0.0;
-    return covariance / std::sqrt(varianceA * varianceB);
+    figures.inkInDarkest /= static_cast<double>(fifth);
+    figures.inkInBrightest /= static_cast<double>(fifth);
+    return figures;
+}
+
+EdgeFigures edgeFigures(const FrameImage& lit, const FrameImage& drawn)
+{
+    EdgeFigures figures;
+    if (!sameSize(lit, drawn))
+        return figures;
+    const int width = lit.width, height = lit.height;
+    const Gradient gradient = sobel(luminanceOf(lit), width, height);
+    std::vector<float> magnitude(gradient.x.size());
+    for (std::size_t i = 0; i < magnitude.size(); ++i)
+        magnitude[i] = std::hypot(gradient.x[i], gradient.y[i]);
+    std::vector<float> sorted = magnitude;
+    std::sort(sorted.begin(), sorted.end());
+    const float strongest = std::max(strongEdgeStep, sorted[static_cast<std::size_t>((1.0 - strongEdgeShare) * (sorted.size() - 1))]);
+    const float flattest = sorted[sorted.size() / 2];
+
+    const std::vector<double> tone = boxBlur(luminanceOf(drawn), width, height, edgeToneRadius);
+    std::size_t edges = 0, matched = 0, flats = 0, flatMatched = 0;
+    // Borders are left out: the sides across an edge must lie in the frame.
+    const int margin = edgeSideOffset + edgeMatchReach + 1;
+    for (int y = margin; y < height - margin; ++y)
+        for (int x = margin; x < width - margin; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            if (magnitude[i] >= strongest) {
+                ++edges;
+                matched += drawnStepNear(tone, width, height, x, y, gradient.x[i] / magnitude[i],
+                                         gradient.y[i] / magnitude[i]) ? 1 : 0;
+            } else if (magnitude[i] <= flattest) {
+                ++flats;
+                flatMatched += drawnStepNear(tone, width, height, x, y, 1.0f, 0.0f) ? 1 : 0;
+            }
+        }
+    figures.matchedShare = edges > 0 ? static_cast<double>(matched) / edges : 0.0;
+    figures.flatMatchedShare = flats > 0 ? static_cast<double>(flatMatched) / flats : 0.0;
+    return figures;
 }
 
 StillFigures stillFigures(const std::vector<FrameImage>& frames)

@@ -2,7 +2,9 @@
 // Figures that say whether captured frames read as pencil and ink: how much
 // of a drawn frame is paper, graphite and grey wash; how much ink the
 // contours add and how wide their lines are; how the drawing's tone follows
-// the lit image; how steady a still shot is. GL-free: frames in, numbers out.
+// the lit image, tile by tile, and whether the lit image's edges between an
+// object and what lies behind it show in the drawing; how steady a still
+// shot is. GL-free: frames in, numbers out.
 
 #include <vector>
 
@@ -52,6 +54,42 @@ ContourFigures contourFigures(const FrameImage& withContours, const FrameImage& 
 // both averaged over squares of `blurRadius` pixels around each pixel: how
 // well the strokes' density follows the light. Frames of one size.
 double toneCorrelation(const FrameImage& lit, const FrameImage& drawn, int blurRadius);
+
+// The drawing's tone against the lit image's over tiles of one shot: the
+// rank correlation of the tiles' mean tone (does the drawing keep the lit
+// frame's order of light and dark?), and the share of ink (pixels darker
+// than `tileInkLuminance`) the drawing puts in the lit frame's brightest and
+// darkest fifths of tiles. Frames of one size; otherwise all zero.
+constexpr int toneTileSize = 20;
+constexpr float tileInkLuminance = 0.5f;
+constexpr double toneTileFifth = 0.2;
+struct TileToneFigures {
+    double rankCorrelation = 0.0;
+    double inkInBrightest = 0.0;
+    double inkInDarkest = 0.0;
+};
+TileToneFigures tileToneFigures(const FrameImage& lit, const FrameImage& drawn);
+
+// Whether objects stand out in the drawing where they do in the lit image.
+// The lit frame's strongest edges are its steepest `strongEdgeShare` of
+// pixels (Sobel), each a step of at least `strongEdgeStep`. One is matched
+// when, within `edgeMatchReach` pixels of it, the drawing's local tone
+// (mean over a square of `edgeToneRadius`) differs by at least
+// `drawnEdgeStep` between the two sides of the edge, `edgeSideOffset`
+// pixels either way across it: more or fewer strokes, or a line. The same
+// test at pixels of the lit frame's flattest half, across a fixed
+// direction, says how often stroke texture alone passes it.
+constexpr double strongEdgeShare = 0.05;
+constexpr float strongEdgeStep = 0.05f;
+constexpr int edgeMatchReach = 2;
+constexpr int edgeSideOffset = 4;
+constexpr int edgeToneRadius = 3;
+constexpr float drawnEdgeStep = 0.2f;
+struct EdgeFigures {
+    double matchedShare = 0.0;     // of the lit frame's strongest edges
+    double flatMatchedShare = 0.0; // of its flattest pixels: what texture alone gives
+};
+EdgeFigures edgeFigures(const FrameImage& lit, const FrameImage& drawn);
 
 // Change between consecutive frames of a sequence: the mean absolute
 // luminance change, and the share of pixels that change visibly (by more

@@ -29,6 +29,8 @@ const char* const usage =
     "  --contours WITH WITHOUT   ink the contours add to one shot, and their line width\n"
     "  --tone A B                mean tone of one shot at two sizes\n"
     "  --lit-drawn LIT DRAWN     how well the drawing's local tone follows the lit image\n"
+    "                            (blurred, and over 20-pixel tiles), and whether its\n"
+    "                            strongest edges show in the drawing\n"
     "  --still F...              change between consecutive frames of a still shot\n"
     "Limits (exit status 1 when passed):\n"
     "  --max-tone-difference X   between the two frames of each --tone\n"
@@ -182,9 +184,17 @@ int main(int argc, char** argv)
                 withinLimits = false;
             }
         } else if (s.kind == "--lit-drawn") {
-            row("tone follows light (correlation)",
-                toneCorrelation(frames.at(s.paths[0]), frames.at(s.paths[1]), toneBlurRadius),
-                fileName(s.paths[0]) + " vs " + fileName(s.paths[1]));
+            const FrameImage& lit = frames.at(s.paths[0]);
+            const FrameImage& drawn = frames.at(s.paths[1]);
+            const std::string names = fileName(s.paths[0]) + " vs " + fileName(s.paths[1]);
+            row("tone follows light (correlation)", toneCorrelation(lit, drawn, toneBlurRadius), names);
+            const TileToneFigures tiles = tileToneFigures(lit, drawn);
+            row("tiles: tone rank correlation", tiles.rankCorrelation, names);
+            row("tiles: ink in lit's brightest fifth", tiles.inkInBrightest, names);
+            row("tiles: ink in lit's darkest fifth", tiles.inkInDarkest, names);
+            const EdgeFigures edges = edgeFigures(lit, drawn);
+            row("edges: lit's strongest, drawn too", edges.matchedShare, names);
+            row("edges: lit's flattest, drawn step", edges.flatMatchedShare, names);
         } else if (s.kind == "--still") {
             std::vector<FrameImage> sequence;
             for (const std::string& path : s.paths)

@@ -5,10 +5,6 @@
 
 namespace {
 
-// Light levels rarely reach full white after tone mapping; this gain lets
-// well-lit surfaces reach bare paper. Same value as HATCH_LIGHTNESS_GAIN in
-// "basicShader_fs.txt".
-constexpr float hatchLightnessGain = 1.45f;
 // Keeps the scales' powers defined when no light arrives (0^0).
 constexpr float minimumPaperShare = 1e-3f;
 
@@ -32,10 +28,15 @@ float displayLuminance(const glm::vec3& colour)
     return lumaRed * colour.r + lumaGreen * colour.g + lumaBlue * colour.b;
 }
 
-float drawingLightness(float lightLevel, float materialLightness)
+glm::vec3 drawnAlbedo(const glm::vec3& linearAlbedo, float darkening)
 {
-    const float shift = (1.0f - materialDarkening) + materialDarkening * clampUnit(materialLightness);
-    return clampUnit(lightLevel * hatchLightnessGain * shift);
+    const float share = clampUnit(darkening);
+    return glm::vec3(referenceAlbedo) * (1.0f - share) + linearAlbedo * share;
+}
+
+float drawingLightness(float seenLightness)
+{
+    return clampUnit((seenLightness - drawnBlack) / (drawnWhite - drawnBlack));
 }
 
 float tonePosition(float lightness, int toneCount)

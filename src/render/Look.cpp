@@ -22,7 +22,7 @@ const std::array<LookSetting, lookSettingCount> lookSettings = {{
     {"lineWidth", &Look::lineWidth, thinnestLine, thickestLine, lookDefaults::lineWidth,
      "contour width as a share of the frame's height"},
     {"materialDarkening", &Look::materialDarkening, 0.0f, 1.0f, lookDefaults::materialDarkening,
-     "how much darker a black material is drawn"},
+     "share of a material's own darkness the drawing keeps (0: only the light is drawn)"},
     {"strokeScale", &Look::strokeScale, smallestStrokes, largestStrokes, lookDefaults::strokeScale,
      "pencil stroke size, times the show's"},
     {"paperRed", &Look::paperRed, 0.0f, 1.0f, lookDefaults::paperRed, "paper colour, red"},

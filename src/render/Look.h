@@ -38,7 +38,7 @@ struct Look {
     float hatchingBlend = lookDefaults::hatchingBlend;  // 0 lit image .. 1 pencil drawing
     float contourBlend = lookDefaults::contourBlend;    // 0 no ink contours .. 1 full
     float lineWidth = lookDefaults::lineWidth;          // contour width, share of the frame's height
-    // Share of the light's lightness a black material loses in the drawing.
+    // Share of a material's own darkness the drawing keeps.
     float materialDarkening = lookDefaults::materialDarkening;
     float strokeScale = lookDefaults::strokeScale;  // pencil stroke size, times the show's
     // The paper's colour, display-ready.

@@ -134,7 +134,7 @@ static_assert(sizeof(LightsBlock) % 16 == 0, "std140 size of Lights");
 struct DrawingBlock {
     glm::vec3 paper{0.0f};  // display-ready
     float lineWidth = 0.0f;  // contour width, share of the frame's height
-    // Share of the light's lightness a black material loses in the drawing.
+    // Share of a material's own darkness the drawing keeps.
     float materialDarkening = 0.0f;
     // Hatch pattern texels on one screen pixel at the finer scale.
     float strokeTexelsPerPixel = 0.0f;
