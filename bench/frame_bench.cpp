@@ -97,7 +97,8 @@ void prepareScenePass()
 // halves on its depth.
 void drawScene()
 {
-    scene().drawDepthPrepass(camera().frustum.planes);
+    if (Scene::usesDepthPrepass(hatchingModeFor(scene().hatchingBlend)))
+        scene().drawDepthPrepass(camera().frustum.planes);
     scene().drawSceneHalves(camera().frustum.planes, hatchingModeFor(scene().hatchingBlend));
 }
 

@@ -105,11 +105,13 @@ protected:
         scene->frameUniforms.update(*camera, *scene->lightManager, scene->drawing);
     }
 
-    // The scene pass as the frame draws it: the pre-pass, then both halves.
-    void drawWithPrepass(int hatchingMode)
+    // The scene pass as the frame draws it: in pencil the pre-pass, then
+    // both halves.
+    void drawAsTheFrameDoes(int hatchingMode)
     {
         prepareScenePass();
-        scene->drawDepthPrepass(camera->frustum.planes);
+        if (Scene::usesDepthPrepass(hatchingMode))
+            scene->drawDepthPrepass(camera->frustum.planes);
         scene->drawSceneHalves(camera->frustum.planes, hatchingMode);
     }
 
@@ -182,6 +184,8 @@ TEST_F(DepthPrepassTest, ASurfaceHiddenBehindAnotherIsShadedZeroTimes)
 {
     // A square that fills the view, alone and then with a second one wholly
     // behind it, drawn before it in the objects' order or after.
+    // In pencil, where the frame draws the pre-pass.
+    scene->blendOverrides.hatching = 1.0f;
     add("near", squareAt(0.0f, 0.0f, -2.0f, 4.0f), glm::vec3(0.0f, 0.6f, 0.0f));
     ASSERT_NE(scene->shadingCounter, nullptr);
     const std::uint64_t pixels = static_cast<std::uint64_t>(frameWidth) * frameHeight;
@@ -198,6 +202,13 @@ TEST_F(DepthPrepassTest, ASurfaceHiddenBehindAnotherIsShadedZeroTimes)
         EXPECT_EQ(shadedInOneFrame(), alone) << "the hidden square costs the scene program nothing";
         scene->objects.erase(hiddenName);
     }
+}
+
+TEST(DepthPrepassUse, OnlyFramesInPencilStartWithThePrepass)
+{
+    EXPECT_FALSE(Scene::usesDepthPrepass(litOnlyHatching));
+    EXPECT_TRUE(Scene::usesDepthPrepass(hatchedOnlyHatching));
+    EXPECT_TRUE(Scene::usesDepthPrepass(litAndHatchedHatching));
 }
 
 TEST_F(DepthPrepassTest, TheSceneTargetHoldsWhatTheNearestWinsPassDrew)
@@ -225,7 +236,7 @@ TEST_F(DepthPrepassTest, TheSceneTargetHoldsWhatTheNearestWinsPassDrew)
         const Pixels hatchedBefore = resolved(sceneAttachment::hatched);
         const Pixels normalsBefore = resolved(sceneAttachment::normals);
 
-        drawWithPrepass(hatchingMode);
+        drawAsTheFrameDoes(hatchingMode);
         EXPECT_EQ(resolved(sceneAttachment::lit), litBefore);
         EXPECT_EQ(resolved(sceneAttachment::normals), normalsBefore);
         if (hatchingMode == litAndHatchedHatching)

@@ -98,26 +98,34 @@ using Passes = std::vector<std::string>;
 TEST_F(SceneFrame, FirstFrameDrawsEveryShadowMapThenTheDust)
 {
     EXPECT_EQ(passesOfOneFrame(),
-              (Passes{"shadow", "shadow", "shadow", "dust", "prepass", "scene", "particles", "combine"}));
+              (Passes{"shadow", "shadow", "shadow", "dust", "scene", "particles", "combine"}));
 }
 
 TEST_F(SceneFrame, DarkSceneRunsOnlyTheScenePassesAndTheCombine)
 {
-    EXPECT_EQ(passesOfALaterFrame(), (Passes{"dust", "prepass", "scene", "particles", "combine"}));
+    EXPECT_EQ(passesOfALaterFrame(), (Passes{"dust", "scene", "particles", "combine"}));
 }
 
 TEST_F(SceneFrame, LitSpotLightAddsTheVolumetricPassAndItsBlurs)
 {
     scene->lightManager->spotLights[0].isActive = true;
-    EXPECT_EQ(passesOfALaterFrame(), (Passes{"dust", "prepass", "scene", "particles", "volumetric", "blur", "combine"}));
+    EXPECT_EQ(passesOfALaterFrame(), (Passes{"dust", "scene", "particles", "volumetric", "blur", "combine"}));
+}
+
+TEST_F(SceneFrame, PencilAddsTheDepthPrepassBeforeTheScenePass)
+{
+    scene->hatchingBlend = 0.5f;
+    EXPECT_EQ(passesOfALaterFrame(), (Passes{"dust", "prepass", "scene", "particles", "combine"}));
+    scene->hatchingBlend = 1.0f;
+    EXPECT_EQ(passesOfOneFrame(), (Passes{"dust", "prepass", "scene", "particles", "combine"}));
 }
 
 TEST_F(SceneFrame, PositiveContourBlendAddsTheContourPass)
 {
     scene->contourBlend = 0.25f;
-    EXPECT_EQ(passesOfALaterFrame(), (Passes{"dust", "prepass", "scene", "particles", "contour", "combine"}));
+    EXPECT_EQ(passesOfALaterFrame(), (Passes{"dust", "scene", "particles", "contour", "combine"}));
     scene->contourBlend = 0.0f;
-    EXPECT_EQ(passesOfOneFrame(), (Passes{"dust", "prepass", "scene", "particles", "combine"}));
+    EXPECT_EQ(passesOfOneFrame(), (Passes{"dust", "scene", "particles", "combine"}));
 }
 
 TEST_F(SceneFrame, TheSceneTargetWritesOnlyTheOutputsTheFrameShows)
@@ -155,9 +163,9 @@ TEST_F(SceneFrame, RaisedBrightnessAddsItsPassOverTheFinishedFrame)
         Passes passes;
     };
     const std::vector<Case> cases = {
-        {0.0f, {"dust", "prepass", "scene", "particles", "combine"}},
-        {overlayThreshold * 0.5f, {"dust", "prepass", "scene", "particles", "combine"}},
-        {0.3f, {"dust", "prepass", "scene", "particles", "combine", "brightness"}},
+        {0.0f, {"dust", "scene", "particles", "combine"}},
+        {overlayThreshold * 0.5f, {"dust", "scene", "particles", "combine"}},
+        {0.3f, {"dust", "scene", "particles", "combine", "brightness"}},
     };
     scene->renderFrame(deltaTime);
     for (const Case& c : cases) {

@@ -43,17 +43,25 @@ PassTarget windowTarget(const FrameFormat& window)
     return {windowFramebuffer, window.width, window.height, 1};
 }
 
-// The scene pass's first half: on cleared colours and the depth pre-pass's
-// depth, the opaque meshes written as they are, front faces only, each
-// sample by the surface whose depth the pre-pass kept.
-PassState sceneWrittenHalf(const RenderTarget& target, const std::array<GLfloat, 4>& background)
+// The scene pass's first half: on cleared colours, the opaque meshes
+// written as they are, front faces only. After the depth pre-pass each
+// sample is written by the surface whose depth it kept; without it, from a
+// cleared depth, nearest wins.
+PassState sceneWrittenHalf(const RenderTarget& target, const std::array<GLfloat, 4>& background,
+                           bool afterPrepass)
 {
     PassState pass;
     pass.target = target.passTarget();
     pass.color = TargetStart::clear;
     pass.clearColor = background;
     pass.culling = Culling::backFaces;
-    DepthPrepass::testEqualDepth(pass);
+    if (afterPrepass) {
+        DepthPrepass::testEqualDepth(pass);
+    } else {
+        pass.depth = TargetStart::clear;
+        pass.depthTest = GL_LESS;
+        pass.depthWrite = true;
+    }
     return pass;
 }
 
@@ -217,13 +225,14 @@ void Scene::warmPrograms(const std::vector<ScenePassState>& states,
     program.prepareFrame(*lightManager);
     frameUniforms.update(*camera, *lightManager, drawing);
     program.warmingUp = true;
-    // The scene program is warmed in the state it draws with: on the
-    // pre-pass's depth.
-    drawDepthPrepass(everything);
     if (shadingCounter)
         shadingCounter->startPass();
     for (std::size_t i = 0; i < states.size(); ++i) {
         program.setLitLights(states[i].lit);
+        // Each variant is warmed in the state it draws with: in pencil on
+        // the pre-pass's depth.
+        if (usesDepthPrepass(states[i].hatchingMode))
+            drawDepthPrepass(everything);
         selectSceneOutputs(scenePass.target, states[i].outputs);
         drawSceneHalves(everything, states[i].hatchingMode);
         if (stateWarmed)
@@ -313,7 +322,7 @@ void Scene::updateDust(float frameTime)
 
 void Scene::renderScenePass(int hatchingMode)
 {
-    {
+    if (usesDepthPrepass(hatchingMode)) {
         const PassScope timing(passNames::prepass);
         drawDepthPrepass(camera->frustum.planes);
     }
@@ -322,6 +331,11 @@ void Scene::renderScenePass(int hatchingMode)
         shadingCounter->startPass();
     selectSceneOutputs(scenePass.target, sceneOutputsShown(shownHatchingBlend(), shownContourBlend()));
     drawSceneHalves(camera->frustum.planes, hatchingMode);
+}
+
+bool Scene::usesDepthPrepass(int hatchingMode)
+{
+    return hatchingMode != litOnlyHatching;
 }
 
 void Scene::drawDepthPrepass(const FrustumPlanes& planes)
@@ -333,7 +347,7 @@ void Scene::drawSceneHalves(const FrustumPlanes& planes, int hatchingMode)
 {
     const glm::mat4 identity(1.0f);
     MainShader& program = *scenePass.program;
-    applyPassState(sceneWrittenHalf(scenePass.target, background));
+    applyPassState(sceneWrittenHalf(scenePass.target, background, usesDepthPrepass(hatchingMode)));
     for (auto& [name, object] : objects)
         object->draw(textureUnit::firstMaterialMap, program, planes, identity, hatchingMode, MeshBlending::written);
     applyPassState(sceneBlendedHalf(scenePass.target));

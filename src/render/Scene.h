@@ -78,14 +78,22 @@ public:
     // rebuilds them.
     std::vector<Shader*> programs();
 
+    // Whether the scene pass starts with the depth pre-pass: in pencil. There
+    // the scene program is two to three times the lit one (939 against 352
+    // arithmetic operations, bench/README.md), and sparing the fragments
+    // hidden behind the nearest surface pays for drawing the meshes' depth
+    // twice on a GPU; the lit program alone costs little more than that
+    // depth pass (on llvmpipe the beam was 12 % slower with it, the drawing
+    // as fast as without).
+    static bool usesDepthPrepass(int hatchingMode);
     // The depth of the nearest opaque surfaces into the scene target: what
-    // the scene pass's written half tests against.
+    // the scene pass's written half tests against in pencil.
     void drawDepthPrepass(const FrustumPlanes& planes);
     // The scene pass's two halves into its target, each in its own state,
-    // outputs already chosen, after the depth pre-pass with the same planes:
-    // on the pre-pass's depth and cleared colours the meshes written as they
-    // are (lit once per sample, where their depth is the one kept), then
-    // those blended over them.
+    // outputs already chosen; in pencil after the depth pre-pass with the
+    // same planes: on cleared colours the meshes written as they are (in
+    // pencil lit once per sample, where their depth is the one the pre-pass
+    // kept; otherwise nearest wins), then those blended over them.
     void drawSceneHalves(const FrustumPlanes& planes, int hatchingMode);
 
     // Appends a scripted event, delay seconds after the previous one fires.
