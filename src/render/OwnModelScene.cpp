@@ -33,6 +33,17 @@ void addRig(LightManager& lights, const ModelSphere& sphere, const Look& look)
         lights.addPointLight(fill);
 }
 
+// The orbit that frames every vertex of the model over the whole turn.
+FittedOrbit orbitFittedTo(const Model& model, const ModelSphere& sphere, const Camera& camera,
+                          const OrbitSettings& settings)
+{
+    TurnReach reach = turnReachFor(camera.fieldOfView, camera.aspect, settings);
+    for (const Mesh& mesh : model.meshes)
+        for (const Vertex& vertex : mesh.vertices)
+            reach.include(glm::dvec3(vertex.position));
+    return fitOrbit(sphere, reach, settings);
+}
+
 } // namespace
 
 ModelSphere modelSphereOf(const Model& model)
@@ -118,7 +129,7 @@ std::unique_ptr<Scene> buildOwnModelScene(Camera& camera, const FrameFormat& win
     const ModelSphere sphere = modelSphereOf(*model);
     if (fitted != nullptr)
         *fitted = sphere;
-    camera.followOrbit(fitOrbit(sphere, camera.fieldOfView, camera.aspect, view.orbit));
+    camera.followOrbit(orbitFittedTo(*model, sphere, camera, view.orbit));
 
     auto scene = std::make_unique<Scene>(&camera, window);
     // The scene starts with the show's script: this one has none.
