@@ -211,15 +211,15 @@ TEST_F(OwnScene, TinyAndHugeVersionsOfAModelAreFramedAlike)
     EXPECT_GE(tinyBox.height(), frameHeight / 4);
 }
 
-// Mean difference of two frames of one size, 0 to 255.
-double meanDifference(const FrameImage& a, const FrameImage& b)
+// Mean difference of two frames of one size within a box, 0 to 255.
+double meanDifferenceOver(const FrameImage& a, const FrameImage& b, const Box& box)
 {
     double sum = 0.0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x)
             for (int channel = 0; channel < 3; ++channel)
                 sum += std::abs(a.pixel(x, y)[channel] - b.pixel(x, y)[channel]);
-    return sum / (3.0 * a.width * a.height);
+    return sum / (3.0 * box.width() * box.height());
 }
 
 TEST_F(OwnScene, TinyAndHugeVersionsOfAModelAreLitAlike)
@@ -240,12 +240,14 @@ TEST_F(OwnScene, TinyAndHugeVersionsOfAModelAreLitAlike)
     ASSERT_EQ(huge.width, frameWidth);
     // The shadow maps span the model at every size: no acne on the tiny one,
     // shadows and fill light on the huge one; what differs is rounding at
-    // the edges and where the see-through boxes overlap (about 0.45 and
-    // 0.11 here, the model filling a third of the frame's height or more).
-    // Maps over the hall's fixed depth range differed by 0.9 and 0.7 with
-    // the model at a third of this size, over paper that is mostly the same.
-    EXPECT_LT(meanDifference(tiny, middle), 0.6);
-    EXPECT_LT(meanDifference(huge, middle), 0.6);
+    // the edges and in spots of the shadows between the boxes, about 4 and
+    // 1 levels a pixel of the model's box here. Counted over the model, not
+    // the frame, so that the figure does not follow the framing. Maps over
+    // the hall's fixed depth range differed by 4.5 times as much.
+    const Box model = modelBox(middle);
+    ASSERT_GE(model.right, model.left) << "the model is not drawn";
+    EXPECT_LT(meanDifferenceOver(tiny, middle, model), 5.0);
+    EXPECT_LT(meanDifferenceOver(huge, middle, model), 5.0);
 }
 
 // Pixels lighter than the bare paper: the light shaft's glow.
