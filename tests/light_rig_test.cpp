@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "lights/LightDefaults.h"
 #include "lights/LightRig.h"
 
 namespace {
@@ -156,18 +158,34 @@ TEST(LightRig, TheKeysShaftAndDustTakeTheModelsScale)
 {
     // The key throws as far, in its volume's units, as the show's skylight
     // (22.16 units to the floor), whatever the model's size; the air and
-    // the power scattered in it are the skylight's.
+    // the power scattered in it the look's share of the skylight's.
+    LightRigSettings withShaft;
+    withShaft.keyShaft = 0.5f;
     for (const Model& model : models) {
-        const LightParameters key = lightRigFor(model.sphere).key;
+        const LightParameters key = lightRigFor(model.sphere, withShaft).key;
         EXPECT_TRUE(key.hasVolume) << model.name;
         EXPECT_EQ(key.tau, 0.01f) << model.name;
-        EXPECT_GT(key.phi, 0) << model.name;
-        EXPECT_EQ(key.phi, lightRigFor(models[1].sphere).key.phi) << model.name;
+        EXPECT_EQ(key.phi, skylightPhi / 2) << model.name;
+        EXPECT_EQ(key.phi, lightRigFor(models[1].sphere, withShaft).key.phi) << model.name;
         const double throwToCentre = glm::length(glm::dvec3(key.position) - glm::dvec3(model.sphere.centre));
         EXPECT_NEAR(throwToCentre / key.volumeScale, 22.16, 0.01) << model.name;
     }
+    // The shaft's share stays within 0..1 (a value that is no number: the
+    // default, clear air); at 0 the air is clear.
+    const struct {
+        float given;
+        bool shaft;
+        std::int32_t phi;
+    } shares[] = {{0.0f, false, 0}, {-1.0f, false, 0}, {2.0f, true, skylightPhi}, {std::nanf(""), false, 0}};
+    for (const auto& share : shares) {
+        LightRigSettings settings;
+        settings.keyShaft = share.given;
+        const LightParameters key = lightRigFor(models[1].sphere, settings).key;
+        EXPECT_EQ(key.hasVolume, share.shaft) << share.given;
+        EXPECT_EQ(key.phi, share.phi) << share.given;
+    }
     // Also for a sphere that cannot be framed: a finite scale above zero.
-    const LightParameters unframable = lightRigFor(ModelSphere{}).key;
+    const LightParameters unframable = lightRigFor(ModelSphere{}, withShaft).key;
     EXPECT_TRUE(std::isfinite(unframable.volumeScale));
     EXPECT_GT(unframable.volumeScale, 0.0f);
 }

@@ -98,6 +98,10 @@ TEST(Look, TheDefaultsAreTheShowsValues)
     EXPECT_EQ(rig.keyElevationDegrees, LightRigSettings{}.keyElevationDegrees);
     EXPECT_EQ(rig.keyEnergy, LightRigSettings{}.keyEnergy);
     EXPECT_EQ(rig.fillEnergy, LightRigSettings{}.fillEnergy);
+    // Over paper the show's shaft would lay a bright band across the sheet:
+    // by default the air is clear.
+    EXPECT_EQ(look.keyShaft, 0.0f);
+    EXPECT_EQ(rig.keyShaft, 0.0f);
     EXPECT_EQ(paperTint(look), glm::vec3(0.96f, 0.945f, 0.9f));
 }
 
@@ -118,6 +122,7 @@ TEST(LookFile, ASavedLookReadsBackExactly)
     awkward.keyElevationDegrees = -0.0f;
     awkward.keyEnergy = 3.999999f;
     awkward.fillEnergy = 1e-30f;
+    awkward.keyShaft = std::nextafter(0.0f, 1.0f);
     looks.push_back(awkward);
     // Random values within each range, the same every run.
     std::mt19937 random(20261216u);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "content/ModelReadAhead.h"
 #include "lights/LightRig.h"
 #include "lights/SLParticleSystem.h"
+#include "render/LookFile.h"
 #include "render/OwnModelLook.h"
 #include "render/OwnModelScene.h"
 #include "render/Scene.h"
@@ -173,18 +175,18 @@ TEST_P(OwnSceneFraming, ModelSitsInTheMiddleAtASizeThatReads)
     ASSERT_EQ(image.width, frameWidth);
     const Box box = modelBox(image);
     ASSERT_GE(box.right, box.left) << "nothing but paper in the frame";
-    // The sphere is framed at 45 % of the half height: the drawing spans a
-    // good part of it one way (a flat model seen from above is thin the
-    // other), and stays inside the frame.
+    // What the model shows over the turn spans 80 % of the height at most:
+    // at this angle the drawing spans half of it one way at least (a flat
+    // model seen from above is thin the other), and stays inside the frame.
     SCOPED_TRACE("model drawn over x " + std::to_string(box.left) + ".." + std::to_string(box.right) + ", y " +
                  std::to_string(box.top) + ".." + std::to_string(box.bottom));
-    EXPECT_GE(std::max(box.width(), box.height()), frameHeight / 3);
+    EXPECT_GE(std::max(box.width(), box.height()), frameHeight / 2);
     EXPECT_GE(box.left, 1);
     EXPECT_GE(box.top, 1);
     EXPECT_LE(box.right, frameWidth - 2);
     EXPECT_LE(box.bottom, frameHeight - 2);
-    // The sphere's centre is the frame's; a model's drawing may lean a
-    // little within its sphere.
+    // Centred over the turn; at one angle a model's drawing may lean a
+    // little.
     EXPECT_NEAR(box.centreX(), frameWidth / 2.0, frameWidth * 0.1);
     EXPECT_NEAR(box.centreY(), frameHeight / 2.0, frameHeight * 0.15);
 }
@@ -209,15 +211,15 @@ TEST_F(OwnScene, TinyAndHugeVersionsOfAModelAreFramedAlike)
     EXPECT_GE(tinyBox.height(), frameHeight / 4);
 }
 
-// Mean difference of two frames of one size, 0 to 255.
-double meanDifference(const FrameImage& a, const FrameImage& b)
+// Mean difference of two frames of one size within a box, 0 to 255.
+double meanDifferenceOver(const FrameImage& a, const FrameImage& b, const Box& box)
 {
     double sum = 0.0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x)
             for (int channel = 0; channel < 3; ++channel)
                 sum += std::abs(a.pixel(x, y)[channel] - b.pixel(x, y)[channel]);
-    return sum / (3.0 * a.width * a.height);
+    return sum / (3.0 * box.width() * box.height());
 }
 
 TEST_F(OwnScene, TinyAndHugeVersionsOfAModelAreLitAlike)
@@ -238,10 +240,14 @@ TEST_F(OwnScene, TinyAndHugeVersionsOfAModelAreLitAlike)
     ASSERT_EQ(huge.width, frameWidth);
     // The shadow maps span the model at every size: no acne on the tiny one,
     // shadows and fill light on the huge one; what differs is rounding at
-    // the edges (about 0.2 and 0.05 here). Maps over the hall's fixed depth
-    // range differ by 0.9 and 0.7, over paper that is mostly the same.
-    EXPECT_LT(meanDifference(tiny, middle), 0.4);
-    EXPECT_LT(meanDifference(huge, middle), 0.4);
+    // the edges and in spots of the shadows between the boxes, about 4 and
+    // 1 levels a pixel of the model's box here. Counted over the model, not
+    // the frame, so that the figure does not follow the framing. Maps over
+    // the hall's fixed depth range differed by 4.5 times as much.
+    const Box model = modelBox(middle);
+    ASSERT_GE(model.right, model.left) << "the model is not drawn";
+    EXPECT_LT(meanDifferenceOver(tiny, middle, model), 5.0);
+    EXPECT_LT(meanDifferenceOver(huge, middle, model), 5.0);
 }
 
 // Pixels lighter than the bare paper: the light shaft's glow.
@@ -260,13 +266,21 @@ int brightenedPixels(const FrameImage& image)
     return brighter;
 }
 
-TEST_F(OwnScene, TheKeysShaftBrightensThePaperAlongItsConeAndItsDustIsDrawn)
+TEST_F(OwnScene, TheKeysShaftFromTheLookFileBrightensThePaperAlongItsConeAndItsDustIsDrawn)
 {
+    Look withShaft;
+    withShaft.keyShaft = 0.25f;
     for (const float extent : {0.004f, 4.0f, 40000.0f}) {
         SCOPED_TRACE(extent);
         TearDown();
         const std::string folder = (dir.path() / std::to_string(extent)).string();
-        const FrameImage image = drawnFrame(writeColladaMixes(folder, extent).path);
+        const std::string path = writeColladaMixes(folder, extent).path;
+        // Saved beside the model, read back as the programs read it.
+        ASSERT_TRUE(writeLookFile(defaultLookPath(path), withShaft).written);
+        OwnModelView view;
+        view.look = readOwnModelLook(path, std::nullopt);
+        EXPECT_EQ(view.look.keyShaft, withShaft.keyShaft);
+        const FrameImage image = drawnFrame(path, view);
         ASSERT_EQ(image.width, frameWidth);
         const SpotLight& key = scene->lightManager->spotLights.front();
         EXPECT_TRUE(key.isActive && key.parameters.hasVolume);
@@ -277,11 +291,15 @@ TEST_F(OwnScene, TheKeysShaftBrightensThePaperAlongItsConeAndItsDustIsDrawn)
         EXPECT_GT(brightenedPixels(image), pixels / 20);
         EXPECT_LT(brightenedPixels(image), pixels / 2);
     }
-    // Without its air the key leaves the paper as it is.
-    LightParameters clearAir = scene->lightManager->spotLights.front().parameters;
-    clearAir.hasVolume = false;
-    scene->lightManager->spotLights.front().setParameters(clearAir);
-    EXPECT_LT(brightenedPixels(nextFrames()), frameWidth * frameHeight / 200);
+    // The default look leaves the air clear: no shaft, no dust, the paper
+    // as it is.
+    TearDown();
+    const FrameImage clear = drawnFrame(writeColladaMixes((dir.path() / "clear").string(), 4.0f).path);
+    ASSERT_EQ(clear.width, frameWidth);
+    const SpotLight& key = scene->lightManager->spotLights.front();
+    EXPECT_FALSE(key.parameters.hasVolume);
+    EXPECT_FALSE(key.particlesEnabled);
+    EXPECT_LT(brightenedPixels(clear), frameWidth * frameHeight / 200);
 }
 
 TEST_F(OwnScene, TurningTheKeyInTheLookPanelTakesItsShaftAndDustAlong)

@@ -52,11 +52,6 @@ constexpr double keyBiasRadii = 0.006;
 constexpr double showPointNear = 1.0;
 constexpr double showPointFar = 100.0;
 constexpr double showPointBias = 0.2;
-// The skylight's shaft shines into a dark hall; over paper its glow adds to
-// a light ground and at full power washes the sheet and the model in it to
-// white. A quarter brightens the paper along the cone and leaves the
-// drawing legible inside it.
-constexpr double keyShaftPowerShare = 0.25;
 
 float finiteOr(float value, float fallback)
 {
@@ -72,6 +67,7 @@ LightRigSettings sanitised(const LightRigSettings& given)
                                        -steepestKeyElevation, steepestKeyElevation);
     s.keyEnergy = std::max(0.0f, finiteOr(given.keyEnergy, defaults.keyEnergy));
     s.fillEnergy = std::max(0.0f, finiteOr(given.fillEnergy, defaults.fillEnergy));
+    s.keyShaft = std::clamp(finiteOr(given.keyShaft, defaults.keyShaft), 0.0f, strongestKeyShaft);
     return s;
 }
 
@@ -128,10 +124,11 @@ LightRig lightRigFor(const ModelSphere& sphere, const LightRigSettings& given)
     const double depthPerUnit = farPlane * nearPlane / ((farPlane - nearPlane) * centreDistance * centreDistance);
     key.bias = static_cast<float>(keyBiasRadii * radius * depthPerUnit);
     // The skylight's shaft and dust in the key's cone: the same air at the
-    // scale that makes the key's throw the skylight's.
-    key.hasVolume = true;
+    // scale that makes the key's throw the skylight's, at the look's share
+    // of its power.
+    key.hasVolume = settings.keyShaft > 0.0f;
     key.tau = skylightTau;
-    key.phi = static_cast<std::int32_t>(skylightPhi * keyShaftPowerShare);
+    key.phi = static_cast<std::int32_t>(skylightPhi * static_cast<double>(settings.keyShaft));
     key.volumeScale = static_cast<float>(keyDistance * radius / showSpotThrow);
 
     rig.fills[0] = fillLight(centre, radius, settings.keyAzimuthDegrees + fillTurnDegrees, settings.fillEnergy);

@@ -11,6 +11,9 @@
 
 // Straight up or down the key's shadow view has no heading.
 constexpr float steepestKeyElevation = 85.0f;
+// At the skylight's full power the shaft washes the sheet and the model in
+// it to white: no stronger.
+constexpr float strongestKeyShaft = 1.0f;
 
 // What the look panel sets of the rig. Angles as the fitted view's
 // directionAt(); the defaults are the show's lights.
@@ -28,11 +31,17 @@ struct LightRigSettings {
     // (pointFinaleEnergy, 0.5, in render/ShowScript.cpp); the scalar scales
     // their warm tint.
     float fillEnergy = 0.5f;
+    // The key's light shaft (and the dust in it) as a share of the show's
+    // skylight's power; 0 leaves the air clear (no shaft pass, no dust).
+    // The skylight shines into a dark hall; over paper its glow adds to a
+    // light ground and lays a bright band across the whole sheet, so by
+    // default the air is clear (see render/Look.h).
+    float keyShaft = 0.0f;
 };
 
 struct LightRig {
     // A spot light: inner cone over the whole sphere, soft edge outside it;
-    // the show's skylight shaft and dust in its cone.
+    // the show's skylight shaft and dust in its cone when keyShaft is above 0.
     LightParameters key;
     // Point lights, low on either side of the key's far side.
     std::array<LightParameters, 2> fills;
@@ -40,7 +49,8 @@ struct LightRig {
 
 // The rig around a sphere (framableSphere() stands in for one that cannot
 // be framed). Non-finite settings take the defaults; elevation is kept
-// within +-steepestKeyElevation, energies at 0 or more. Each light's shadow
+// within +-steepestKeyElevation, energies at 0 or more, the shaft within
+// 0..strongestKeyShaft. Each light's shadow
 // map spans the model (its depth range and bias in proportion to the
 // radius), and the key's shaft and dust take the model's scale, so shadows
 // and shafts look alike at any size.

@@ -35,6 +35,8 @@ const std::array<LookSetting, lookSettingCount> lookSettings = {{
     {"keyEnergy", &Look::keyEnergy, 0.0f, brightestLight, lookDefaults::rig.keyEnergy, "key light's energy"},
     {"fillEnergy", &Look::fillEnergy, 0.0f, brightestLight, lookDefaults::rig.fillEnergy,
      "each fill light's energy"},
+    {"keyShaft", &Look::keyShaft, 0.0f, strongestKeyShaft, lookDefaults::rig.keyShaft,
+     "key light's shaft and dust over the paper, share of the show's skylight (0: clear air)"},
 }};
 
 const LookSetting* findLookSetting(std::string_view key)
@@ -70,5 +72,6 @@ LightRigSettings lightRigSettingsOf(const Look& look)
     settings.keyElevationDegrees = look.keyElevationDegrees;
     settings.keyEnergy = look.keyEnergy;
     settings.fillEnergy = look.fillEnergy;
+    settings.keyShaft = look.keyShaft;
     return settings;
 }

@@ -30,7 +30,8 @@ constexpr float strokeScale = 1.0f;
 constexpr float paperRed = 0.96f;
 constexpr float paperGreen = 0.945f;
 constexpr float paperBlue = 0.9f;
-// The show's skylight and lanterns, as LightRigSettings states.
+// The show's skylight and lanterns, as LightRigSettings states; the key's
+// shaft as it says too.
 constexpr LightRigSettings rig{};
 } // namespace lookDefaults
 
@@ -50,6 +51,7 @@ struct Look {
     float keyElevationDegrees = lookDefaults::rig.keyElevationDegrees;
     float keyEnergy = lookDefaults::rig.keyEnergy;
     float fillEnergy = lookDefaults::rig.fillEnergy;
+    float keyShaft = lookDefaults::rig.keyShaft;
 };
 
 // One value of a look: its key in the look file, the member holding it,
@@ -63,7 +65,7 @@ struct LookSetting {
     const char* meaning;  // one line for the file and the panel
 };
 
-constexpr std::size_t lookSettingCount = 12;
+constexpr std::size_t lookSettingCount = 13;
 // In the order the file and the panel list them.
 extern const std::array<LookSetting, lookSettingCount> lookSettings;
 

@@ -38,8 +38,13 @@ void placeRig(Scene& scene, const ModelSphere& sphere, const Look& look)
 {
     const LightRig rig = lightRigFor(sphere, lightRigSettingsOf(look));
     LightManager& lights = *scene.lightManager;
-    if (!lights.spotLights.empty())
-        lights.spotLights.front().setParameters(rig.key);
+    if (!lights.spotLights.empty()) {
+        SpotLight& key = lights.spotLights.front();
+        key.setParameters(rig.key);
+        // Dust shows where the shaft lights it; in clear air it would be
+        // specks on the paper.
+        key.particlesEnabled = rig.key.hasVolume;
+    }
     for (std::size_t i = 0; i < rig.fills.size() && i < lights.pointLights.size(); ++i)
         lights.pointLights[i].setParameters(rig.fills[i]);
 }
@@ -67,7 +72,8 @@ void OwnModelLook::setLook(const Look& look)
     // changed: a blend or paper slider costs no shadow pass.
     const bool rigChanged = look.keyAzimuthDegrees != look_.keyAzimuthDegrees
                             || look.keyElevationDegrees != look_.keyElevationDegrees
-                            || look.keyEnergy != look_.keyEnergy || look.fillEnergy != look_.fillEnergy;
+                            || look.keyEnergy != look_.keyEnergy || look.fillEnergy != look_.fillEnergy
+                            || look.keyShaft != look_.keyShaft;
     look_ = look;
     hatching_ = {look.hatchingBlend, look.hatchingBlend};
     contours_ = {look.contourBlend, look.contourBlend};

@@ -18,6 +18,15 @@
 
 namespace {
 
+// The lens a model shown on its own is seen through, vertical degrees: a
+// portrait lens. Through the show's 85 degrees the camera must come within
+// 1.7 radii to fill the frame, where the model's near side is drawn several
+// times the size of its far side and the image swells and shrinks as the
+// turn brings parts near; at 30 degrees it stands about 4.7 radii away and
+// the model keeps its proportions and its size over the turn (the duck of
+// Assimp's test models covers 0.185 of the frame, against 0.128 at 85).
+constexpr float ownModelFieldOfView = 30.0f;
+
 bool isFinite(const glm::vec3& point)
 {
     return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
@@ -31,6 +40,17 @@ void addRig(LightManager& lights, const ModelSphere& sphere, const Look& look)
     lights.addSpotLight(rig.key);
     for (const LightParameters& fill : rig.fills)
         lights.addPointLight(fill);
+}
+
+// The orbit that frames every vertex of the model over the whole turn.
+FittedOrbit orbitFittedTo(const Model& model, const ModelSphere& sphere, const Camera& camera,
+                          const OrbitSettings& settings)
+{
+    TurnReach reach = turnReachFor(camera.fieldOfView, camera.aspect, settings);
+    for (const Mesh& mesh : model.meshes)
+        for (const Vertex& vertex : mesh.vertices)
+            reach.include(glm::dvec3(vertex.position));
+    return fitOrbit(sphere, reach, settings);
 }
 
 } // namespace
@@ -118,7 +138,9 @@ std::unique_ptr<Scene> buildOwnModelScene(Camera& camera, const FrameFormat& win
     const ModelSphere sphere = modelSphereOf(*model);
     if (fitted != nullptr)
         *fitted = sphere;
-    camera.followOrbit(fitOrbit(sphere, camera.fieldOfView, camera.aspect, view.orbit));
+    // The orbit sets the projection with its clip planes.
+    camera.fieldOfView = ownModelFieldOfView;
+    camera.followOrbit(orbitFittedTo(*model, sphere, camera, view.orbit));
 
     auto scene = std::make_unique<Scene>(&camera, window);
     // The scene starts with the show's script: this one has none.

@@ -44,7 +44,7 @@ Look readOwnModelLook(const std::string& modelPath, const std::optional<std::str
                       std::ostream& out = std::cout);
 
 // Takes the model from its read (after its driverReady()), builds the scene
-// around it and fits the camera to it; the sphere it was fitted to goes to
+// around it and fits the camera (given a portrait lens) to it; the sphere it was fitted to goes to
 // `fitted` when given. Null, with the reason in `refusal`, when the model
 // has nothing to draw.
 std::unique_ptr<Scene> buildOwnModelScene(Camera& camera, const FrameFormat& window, ModelReadAhead& read,
