@@ -357,8 +357,10 @@ run_row() {
     local pattern="${lines[$i]//$'\n'/|}"
     [[ -n "${allowed[$i]}" ]] && pattern="${pattern:+$pattern|}${allowed[$i]}"
     local unexpected
+    # The loading's phase lines carry their own times, which differ from
+    # one run to the next: compared without them.
     unexpected="$(grep -vxF -f "$work/intact-lines" "$out" | grep -vxE '[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?' |
-      grep -vxE -- "${pattern:-^$}" | head -3)"
+      grep -vxE 'Loading: .+ \.\.\. [0-9]+\.[0-9] s' | grep -vxE -- "${pattern:-^$}" | head -3)"
     [[ -n "$unexpected" ]] && problems+=("unexpected output: ${unexpected//$'\n'/ / }")
   fi
   local frames; frames="$(frame_count "$out")"
