@@ -58,7 +58,7 @@ mesa_driver="$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -1)"
 [[ -n "$mesa_driver" ]] && export LD_PRELOAD="$mesa_driver${LD_PRELOAD:+:$LD_PRELOAD}"
 
 # Left out here, to keep the whole test command short: the show-frame and look checks,
-# the whole-program scripts that drive the window in real time, capture at two sizes or
+# the whole-program scripts that drive the window in real time (the frame log's among them), capture at two sizes or
 # capture in ranges side by side (the farm capture), and the fault table (its 50 program
 # runs of a few hundred frames each take the main build's stage; the program itself runs
 # under the sanitizers in the capture below). Also left to the main stage: the checks that
@@ -69,7 +69,7 @@ mesa_driver="$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -1)"
 started=$SECONDS
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 900 \
-  -E '^(VisualShow\..*|VisualLook\..*|visual_(show|look)_test|e2e_capture|e2e_farm_capture|e2e_shell|e2e_look|e2e_viewer_controls|e2e_fault_table|e2e_strict_driver|e2e_gl_trace|e2e_setup_second_run|pass_state_test)$' "$@"
+  -E '^(VisualShow\..*|VisualLook\..*|visual_(show|look)_test|e2e_capture|e2e_farm_capture|e2e_shell|e2e_look|e2e_viewer_controls|e2e_frame_log|e2e_fault_table|e2e_strict_driver|e2e_gl_trace|e2e_setup_second_run|pass_state_test)$' "$@"
 echo "sanitized test suite: $((SECONDS - started)) s"
 
 started=$SECONDS

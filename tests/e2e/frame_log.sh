@@ -91,8 +91,11 @@ done
 SDL_AUDIODRIVER=dummy "$program" --start 8 --size 160x90 --samples 1 --windowed \
   --frame-log "$work/viewer.csv" >"$log" 2>&1 &
 pid=$!
-for _ in $(seq 1 600); do grep -q "^Loading assets finished" "$log" && break; sleep 0.2; done
-grep -q "^Loading assets finished" "$log" || fail "the viewer did not load"
+# Loaded once every program has had its first draw (the last phase), which
+# under the sanitizers takes several seconds after the model.
+loaded='^Loading: first draw of every program'
+for _ in $(seq 1 600); do grep -q "$loaded" "$log" && break; sleep 0.2; done
+grep -q "$loaded" "$log" || fail "the viewer did not load"
 window="$(xdotool search --sync --all --onlyvisible --pid "$pid" --name '^OMBRAL-2018$' | head -1)"
 [[ -n "$window" ]] || fail "window OMBRAL-2018 not found"
 xdotool windowfocus --sync "$window" || fail "the window did not take the focus"
@@ -106,7 +109,7 @@ csv="$work/viewer.csv"
 [[ "$(header_of "$csv")" == "$header" ]] || fail "the viewer's header differs: $(header_of "$csv")"
 rows="$(tail -n +2 "$csv")"
 count="$(wc -l <<<"$rows")"
-(( count >= 3 )) || fail "only $count frames logged in 3 s"
+(( count >= 3 )) || fail "only $count frames logged in 3 s after loading"
 # Every frame from 0 on, none missing at the end (those in flight when the
 # loop ended are waited for), show times from 8 s on and rising, each frame
 # with its scene pass, its submission and a wall time.
