@@ -58,8 +58,8 @@ mesa_driver="$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -1)"
 [[ -n "$mesa_driver" ]] && export LD_PRELOAD="$mesa_driver${LD_PRELOAD:+:$LD_PRELOAD}"
 
 # Left out here, to keep the whole test command short: the show-frame and look checks,
-# the whole-program scripts that drive the window in real time (the frame log's among them), capture at two sizes or
-# capture in ranges side by side (the farm capture), and the fault table (its 50 program
+# the whole-program scripts that drive the window in real time (the frame log's among
+# them), capture at two sizes or capture in ranges side by side (the farm capture), and the fault table (its 50 program
 # runs of a few hundred frames each take the main build's stage; the program itself runs
 # under the sanitizers in the capture below). Also left to the main stage: the checks that
 # play the show to its later moments to compare frames or count GL calls (stills under
