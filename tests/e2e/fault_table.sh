@@ -349,7 +349,9 @@ run_row() {
   local expected
   while IFS= read -r expected; do
     [[ -z "$expected" ]] && continue
-    cat "$out" "$err" | grep -qxE -- "$expected" || problems+=("no line matching '$expected'")
+    # Both files given to grep itself: in a pipe, grep -q leaves at its first
+    # match and the writer's next write (pipefail) would count as no match.
+    grep -qxE -- "$expected" "$out" "$err" || problems+=("no line matching '$expected'")
   done <<<"${lines[$i]}"
   # Lines the intact run does not print must be designed or allowed ones.
   if ((i > 0)); then
