@@ -60,7 +60,7 @@ protected:
         GlTest::SetUp();
         StdoutCapture quiet;
         manager = std::make_unique<LightManager>();
-        shader = std::make_unique<MainShader>(*manager);
+        shader = std::make_unique<MainShader>();
         frameUniforms = std::make_unique<FrameUniforms>();
         ASSERT_EQ(quiet.text(), "");
 

@@ -75,26 +75,16 @@ TEST_F(LightManagerTest, ProgramsBuildAndTheFramebufferDrawsNoColour)
     EXPECT_EQ(drawBuffer, GL_NONE);
     EXPECT_EQ(readBuffer, GL_NONE);
     EXPECT_EQ(manager->lightCount, 0);
-    EXPECT_TRUE(manager->consumerUpdateFlags.empty());
 }
 
-TEST_F(LightManagerTest, AddingLightsCountsAndInvalidates)
+TEST_F(LightManagerTest, AddingLightsCountsThemInTheirLists)
 {
-    EXPECT_EQ(manager->registerConsumer(), 0);
-    EXPECT_EQ(manager->registerConsumer(), 1);
-    manager->consumerUpdateFlags[0] = false;
-    manager->consumerUpdateFlags[1] = false;
-
     EXPECT_EQ(manager->addPointLight(LightParameters({1, 1, 1}, {1, 1, 1})), 0);
-    EXPECT_TRUE(manager->consumerUpdateFlags[0]);
-    EXPECT_TRUE(manager->consumerUpdateFlags[1]);
     EXPECT_EQ(manager->addPointLight(LightParameters({2, 1, 1}, {1, 1, 1})), 1);
     EXPECT_EQ(manager->addSpotLight(LightParameters({0, 5, 5}, {1, 1, 1})), 0);
     EXPECT_EQ(manager->lightCount, 3);
     EXPECT_EQ(manager->pointLights[1].parameters.position, glm::vec3(2, 1, 1));
-    // Lights point back at their manager, whatever their list did on growth.
-    EXPECT_EQ(manager->pointLights[0].manager, manager.get());
-    EXPECT_EQ(manager->spotLights[0].manager, manager.get());
+    EXPECT_EQ(manager->pointLights[1].index, 1);
 }
 
 TEST_F(LightManagerTest, SpotShadowMapHoldsTheSquareDepth)

@@ -135,8 +135,6 @@ TEST_F(PointLightTest, SetParametersKeepsAZeroBias)
     PointLight& light = add(LightParameters({0.0f, 5.0f, 0.0f}, {1.0f, 1.0f, 1.0f}));
     light.isActive = false;
     light.shadowDirty = false;
-    manager->registerConsumer();
-    manager->consumerUpdateFlags[0] = false;
 
     LightParameters replacement({7.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
     light.setParameters(replacement);
@@ -146,7 +144,6 @@ TEST_F(PointLightTest, SetParametersKeepsAZeroBias)
     EXPECT_EQ(light.parameters.quadratic, 0.0031f);
     EXPECT_FALSE(light.isActive); // left as it was
     EXPECT_TRUE(light.shadowDirty);
-    EXPECT_TRUE(manager->consumerUpdateFlags[0]);
     const glm::vec4 clip = light.shadowMatrices[0] * glm::vec4(8.0f, 1.0f, 0.0f, 1.0f);
     EXPECT_NEAR(clip.x / clip.w, 0.0f, 1e-5f); // matrices follow the new position
 }

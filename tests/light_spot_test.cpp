@@ -15,7 +15,6 @@
 #include "lights/SLParticleSystem.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -287,47 +286,6 @@ TEST_F(SpotLightTest, SetParametersReplacesAndRecomputesActivity)
     EXPECT_EQ(light.parameters.outerCutOff, 20.0f);
     EXPECT_FALSE(light.isActive);
     EXPECT_TRUE(light.shadowDirty);
-}
-
-const char* const matrixVertexSource = R"(#version 440 core
-layout (location = 0) in vec3 position;
-uniform mat4 lightProjectionMatrix[**%%SPOT_LIGHT_COUNT%%**];
-uniform mat4 lightViewMatrix[**%%SPOT_LIGHT_COUNT%%**];
-uniform mat4 lightSpaceMatrix;
-void main()
-{
-    gl_Position = lightProjectionMatrix[0] * lightViewMatrix[0] * lightSpaceMatrix
-                  * vec4(position, 1.0);
-}
-)";
-const char* const matrixFragmentSource = R"(#version 440 core
-out vec4 colour;
-void main() { colour = vec4(1.0); }
-)";
-
-TEST_F(SpotLightTest, UploadsItsMatricesUnderItsIndex)
-{
-    SpotLight& light = add(demoSpot());
-    ASSERT_EQ(light.index, 0);
-    TempDir folder;
-    folder.write("assets/shaders/m_vs.txt", matrixVertexSource);
-    folder.write("assets/shaders/m_fs.txt", matrixFragmentSource);
-    std::unique_ptr<Shader> program;
-    {
-        WorkingDirectory inFolder(folder.path());
-        program = std::make_unique<Shader>("m_vs.txt", "m_fs.txt");
-    }
-    light.uploadLightMatrices(*program);
-    EXPECT_EQ(currentProgram, program->programId);
-    glm::mat4 projection{0.0f}, view{0.0f};
-    glGetUniformfv(program->programId,
-                   glGetUniformLocation(program->programId, "lightProjectionMatrix[0]"),
-                   glm::value_ptr(projection));
-    glGetUniformfv(program->programId,
-                   glGetUniformLocation(program->programId, "lightViewMatrix[0]"),
-                   glm::value_ptr(view));
-    EXPECT_EQ(projection, light.projectionMatrix);
-    EXPECT_EQ(view, light.viewMatrix);
 }
 
 } // namespace

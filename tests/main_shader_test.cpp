@@ -112,7 +112,7 @@ protected:
         {
             WorkingDirectory inFolder(folder.path());
             StdoutCapture capture;
-            shader = std::make_unique<MainShader>(*manager);
+            shader = std::make_unique<MainShader>();
             ASSERT_EQ(capture.text(), "") << "the stand-in scene program must build";
         }
 
@@ -172,15 +172,6 @@ protected:
     std::unique_ptr<FrameUniforms> uniforms;
 };
 
-TEST_F(MainShaderTest, RegistersAsTheFirstConsumer)
-{
-    EXPECT_EQ(shader->lightSlot, 0);
-    ASSERT_EQ(manager->consumerUpdateFlags.size(), 1u);
-    EXPECT_TRUE(manager->consumerUpdateFlags[0]);
-    EXPECT_EQ(manager->registerConsumer(), 1);
-    EXPECT_TRUE(manager->consumerUpdateFlags[1]);
-}
-
 TEST_F(MainShaderTest, FrameSendsEveryLightValue)
 {
     startFrame();
@@ -214,7 +205,6 @@ TEST_F(MainShaderTest, FrameSendsEveryLightValue)
         EXPECT_EQ(uniformInt("pointLightsDepthMaps[" + std::to_string(j) + "]"), 1 + j);
     }
     EXPECT_EQ(blockFloat("far_plane"), 100.0f);
-    EXPECT_FALSE(manager->consumerUpdateFlags[0]);
 }
 
 TEST_F(MainShaderTest, DepthMapsOnUnitsZeroToLightCountMinusOne)
@@ -254,9 +244,7 @@ TEST_F(MainShaderTest, SwitchesAndCameraFollowEveryFrame)
 
 TEST_F(MainShaderTest, BlocksAreRewrittenOnlyWhenTheyChange)
 {
-    const int volumetricSlot = manager->registerConsumer();
     startFrame();
-    ASSERT_FALSE(manager->consumerUpdateFlags[0]);
 
     // A value changed behind the frame's back survives a frame in which
     // nothing changed: the unchanged blocks were not sent again.
@@ -270,16 +258,10 @@ TEST_F(MainShaderTest, BlocksAreRewrittenOnlyWhenTheyChange)
 
     // A changed light sends the whole block again.
     manager->pointLights[0].parameters.energy = glm::vec3(0.5f);
-    manager->invalidateUniforms();
-    EXPECT_TRUE(manager->consumerUpdateFlags[0]);
-    EXPECT_TRUE(manager->consumerUpdateFlags[volumetricSlot]);
     startFrame();
     EXPECT_EQ(blockVec3("spotLights[0].energy"), glm::vec3(1.0f));
     EXPECT_EQ(blockVec3("pointLights[0].energy"), glm::vec3(0.5f));
     EXPECT_EQ(blockVec3("viewPos"), viewMarker) << "the camera did not move";
-    EXPECT_FALSE(manager->consumerUpdateFlags[0]);
-    // The other consumer keeps its flag until it prepares itself.
-    EXPECT_TRUE(manager->consumerUpdateFlags[volumetricSlot]);
 
     camera->position = {0.0f, 1.0f, 2.0f};
     startFrame();
@@ -293,11 +275,12 @@ TEST_F(MainShaderTest, AMovedLightReachesTheNextFrame)
     // before: give the lights the slots the block has.
     manager->pointLights[1].index = 1;
     manager->spotLights[0].index = 0;
-    manager->pointLights[1].shadowDirty = false;
-    manager->consumerUpdateFlags[0] = false;
-    manager->pointLights[1].setPosition({1.5f, 2.5f, 3.5f}, *shader);
-    EXPECT_TRUE(manager->pointLights[1].shadowDirty);
-    EXPECT_TRUE(manager->consumerUpdateFlags[0]);
+    PointLight& point = manager->pointLights[1];
+    point.shadowDirty = false;
+    LightParameters movedPoint = point.parameters;
+    movedPoint.position = {1.5f, 2.5f, 3.5f};
+    point.setParameters(movedPoint);
+    EXPECT_TRUE(point.shadowDirty);
     // The cube-face matrices follow the light.
     const glm::vec4 faceCentre = manager->pointLights[1].shadowMatrices[0] *
                                  glm::vec4(2.5f, 2.5f, 3.5f, 1.0f); // 1 unit along +X
@@ -308,11 +291,10 @@ TEST_F(MainShaderTest, AMovedLightReachesTheNextFrame)
 
     SpotLight& spot = manager->spotLights[0];
     spot.shadowDirty = false;
-    manager->consumerUpdateFlags[0] = false;
-    const float innerBefore = spot.particles->innerCos;
-    spot.setPosition({0.0f, 12.0f, 0.0f}, *shader);
+    LightParameters movedSpot = spot.parameters;
+    movedSpot.position = {0.0f, 12.0f, 0.0f};
+    spot.setParameters(movedSpot);
     EXPECT_TRUE(spot.shadowDirty);
-    EXPECT_TRUE(manager->consumerUpdateFlags[0]);
     EXPECT_EQ(spot.viewMatrix, glm::lookAt(glm::vec3(0.0f, 12.0f, 0.0f),
                                            glm::vec3(0.0f, 12.0f, 0.0f) + spot.parameters.direction,
                                            glm::vec3(0.0f, 1.0f, 0.0f)));
@@ -320,9 +302,8 @@ TEST_F(MainShaderTest, AMovedLightReachesTheNextFrame)
     EXPECT_EQ(blockVec3("spotLights[0].position"), glm::vec3(0.0f, 12.0f, 0.0f));
     EXPECT_EQ(blockMat4("lightViewMatrix[0]"), spot.viewMatrix);
     EXPECT_EQ(blockMat4("lightSpaceMatrix[0]"), spot.lightSpaceMatrix);
-    // Neither the dust nor the culling frustum follow setPosition.
-    EXPECT_EQ(spot.particles->position, glm::vec3(6.95f, 17.0f, 10.0f));
-    EXPECT_EQ(spot.particles->innerCos, innerBefore);
+    // The dust follows the light.
+    EXPECT_EQ(spot.particles->position, glm::vec3(0.0f, 12.0f, 0.0f));
 }
 
 // Needs that pick different variants.
@@ -403,7 +384,6 @@ TEST_F(MainShaderTest, LightChangesReachEveryVariantAtOnce)
 
     shader->useFor(drawnWithAllMaps());
     manager->spotLights[0].parameters.energy = glm::vec3(2.0f);
-    manager->invalidateUniforms();
     startFrame();
     // Both variants read the one block: no variant is left with old values.
     EXPECT_EQ(blockVec3(lit, "spotLights[0].energy"), glm::vec3(2.0f));
@@ -473,9 +453,8 @@ TEST(MainShaderSamplers, MaterialSamplersStartPastTheShadowMaps)
 {
     ASSERT_NE(sharedGlWindow(), nullptr);
     // The shipped scene program, read from the build directory's assets.
-    LightManager manager;
     StdoutCapture capture;
-    MainShader shader(manager);
+    MainShader shader;
     ASSERT_EQ(capture.text(), "");
     const char* const samplers[] = {"diffuseMap", "tonalArtMap", "specularMap", "normalMap", "heightMap"};
     int expectedUnit = 3;  // after one spot map and two point cube maps
@@ -523,7 +502,7 @@ TEST(MainShaderVariants, LeaveOutUnlitLightsAndUnusedHatching)
     procedural.tonalArtMap = false;
 
     StdoutCapture capture;
-    MainShader shader(manager);
+    MainShader shader;
     shader.warmingUp = true;  // the variants are built here on purpose
     manager.spotLights[0].isActive = false;
     manager.pointLights[1].isActive = false;

@@ -370,7 +370,7 @@ protected:
         {
             StdoutCapture quiet;
             manager = std::make_unique<LightManager>();
-            shader = std::make_unique<MainShader>(*manager);
+            shader = std::make_unique<MainShader>();
             for (const char* name : {"diffuse.png", "specular.png", "normal.png"}) {
                 writeUniformPng((dir.path() / name).string(), 4, 4, 3, 128);
                 textures.emplace_back(name, dir.path().string());

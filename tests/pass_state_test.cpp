@@ -571,14 +571,14 @@ TEST(PassStateFrames, EveryPassDrawsTheSameWhateverStateItStartsFrom)
     std::set<std::string> passesRun;
     for (const auto& moment : moments) {
         const auto frameFrom = [&](Scramble how) {
-            replay.replayTo(*activeScene, *session->demo().camera, moment.showTime);
+            const double lastStep = replay.replayTo(*activeScene, *session->demo().camera, moment.showTime);
             poisonFrameTargets(*activeScene, frameWidth, frameHeight);
             Scrambler scrambler(how, frameFramebuffers(*activeScene));
             brightness = moment.brightness;
             passProfiler = &scrambler;
-            // A frame that advances nothing: the shadow maps the replay left
+            // The frame that ends the jump: the shadow maps the replay left
             // to it, then every pass of the moment.
-            session->runFrame(0.0);
+            session->runFrame(lastStep);
             passProfiler = nullptr;
             brightness = 0.0f;
             passesRun.insert(scrambler.passes.begin(), scrambler.passes.end());

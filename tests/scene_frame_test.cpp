@@ -256,12 +256,10 @@ TEST_F(SceneFrame, VolumetricProgramReadsTheFramesLightsAndCamera)
     VolumetricLighting& volumetric = *scene->volumetricPass.lighting;
     const Shader& program = volumetric.shader;
     const GLuint shaft = program.programId;
-    ASSERT_TRUE(scene->lightManager->consumerUpdateFlags[volumetric.lightFlagIndex]);
 
     // As the frame does: the blocks written once, then the pass prepared.
     scene->frameUniforms.update(*camera, *scene->lightManager);
     volumetric.prepare(*scene->lightManager, scene->scenePass.target.depthTexture);
-    EXPECT_FALSE(scene->lightManager->consumerUpdateFlags[volumetric.lightFlagIndex]) << "cleared when prepared";
     EXPECT_EQ(currentProgram, shaft);
     EXPECT_EQ(uniformInt(program, "sceneDepth"), 1) << "the unit after the one shadow map";
     EXPECT_EQ(blockInt(shaft, "spotLights[0].isActive"), 1);

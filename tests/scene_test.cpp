@@ -60,8 +60,6 @@ TEST_F(SceneSetUp, StartsEmptyWithTheWholeScriptQueued)
     EXPECT_EQ(scene->hatchingBlend, 0.0f);
     EXPECT_EQ(scene->contourBlend, 0.0f);
     EXPECT_EQ(scene->camera, camera.get());
-    EXPECT_EQ(scene->scenePass.program->lightSlot, 0);
-    EXPECT_EQ(scene->volumetricPass.lighting->lightFlagIndex, 1);
     for (const RenderTarget* target : {&scene->scenePass.target, &scene->contourPass.target}) {
         EXPECT_EQ(target->width, static_cast<int>(testWidth));
         EXPECT_EQ(target->height, static_cast<int>(testHeight));

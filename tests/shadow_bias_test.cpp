@@ -117,8 +117,8 @@ protected:
         spot.outerCutOff = 20.0f;
         spot.hasVolume = true;
         manager->addSpotLight(spot);
-        sceneProgram = std::make_unique<MainShader>(*manager);
-        volumetric = std::make_unique<VolumetricLighting>(*manager);
+        sceneProgram = std::make_unique<MainShader>();
+        volumetric = std::make_unique<VolumetricLighting>();
         frameUniforms = std::make_unique<FrameUniforms>();
         floor = std::make_shared<LitSquareObject>(floorTransform(), greyFloor());
         ASSERT_EQ(quiet.text(), "") << "the shipped programs build";

@@ -94,7 +94,14 @@ protected:
     SpotLight& spot() { return scene->lightManager->spotLights[0]; }
     PointLight& point() { return scene->lightManager->pointLights[0]; }
 
+    // A drawn frame: its shadow pass, then its step.
     void frame()
+    {
+        camera->update(deltaTime);
+        scene->renderFrame(deltaTime);
+    }
+    // A frame played without drawing (a capture's pre-roll, a jump).
+    void playedFrame()
     {
         camera->update(deltaTime);
         scene->advanceWithoutDrawing(deltaTime);
@@ -166,6 +173,27 @@ TEST_F(ShadowTiming, ALightMovedInFrameNGetsItsNewMapInFrameNPlusOne)
     frame();
     EXPECT_NEAR(spotMapCentre(), untouched, depthPrecision);
     EXPECT_NEAR(pointMapCentre(), untouched, depthPrecision);
+}
+
+TEST_F(ShadowTiming, FramesPlayedWithoutDrawingLeaveTheMapsToTheNextDrawnFrame)
+{
+    frame();
+    stampBothMaps();
+
+    LightParameters moved = spot().parameters;
+    moved.position = spotMoved;
+    moved.moves = true;
+    spot().queueTransition(moved, 0.0f, 0.0f);
+    playedFrame();
+    playedFrame();
+    ASSERT_EQ(spot().parameters.position, spotMoved);
+    EXPECT_NEAR(spotMapCentre(), untouched, depthPrecision) << "a frame played without drawing drew a map";
+
+    // The first drawn frame draws the moved light's map, as a run that drew
+    // every frame would have by then, and only that one.
+    frame();
+    EXPECT_NEAR(spotMapCentre(), spotDepthOfSquareFrom(spotMoved), 1e-5f);
+    EXPECT_NEAR(pointMapCentre(), untouched, depthPrecision) << "the point light did not change";
 }
 
 } // namespace

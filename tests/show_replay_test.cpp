@@ -1,6 +1,8 @@
 // A jump in the show (--start, Left/Right, Home) replays the show from its
-// start; it must give the very frame the capture tool renders after playing
-// up to that moment, dust, lights, blends and camera included.
+// start; the frame after it must be the very frame the capture tool writes
+// at that moment, dust, lights, blends and camera included. The capture
+// tool itself plays up to its frames without drawing them; what it writes
+// must not depend on that.
 
 #include <string>
 
@@ -8,6 +10,7 @@
 
 #include "app/Globals.h"
 #include "camera/Camera.h"
+#include "camera/ShowSteps.h"
 #include "capture/CaptureSession.h"
 #include "capture/FrameSchedule.h"
 #include "render/Scene.h"
@@ -19,7 +22,8 @@ namespace {
 // Small frames keep the test cheap; one sample keeps the readback exact.
 constexpr int frameWidth = 192;
 constexpr int frameHeight = 108;
-// The skylight is lit and its dust drifts in the beam.
+// The skylight is lit, its dust drifts in the beam and a light moves: its
+// shadow map is drawn late, from the light as the last step left it.
 constexpr double jumpTarget = 9.5;
 // How far the show plays past the target before jumping back.
 constexpr double playedPast = 2.0;
@@ -34,14 +38,24 @@ struct ShowState {
     bool spotActive;
 };
 
-ShowState renderState(CaptureSession& session)
+ShowState stateAfterFrame(CaptureSession& session)
 {
-    // A frame that advances nothing: it shows the state as it is.
-    session.runFrame(0.0);
     const SpotLight& spot = activeScene->lightManager->spotLights.at(0);
     return {session.readFrame(),         session.demo().camera->position, activeScene->timeline.size(),
             activeScene->hatchingBlend, activeScene->contourBlend,       spot.parameters.energy,
             spot.isActive};
+}
+
+// Plays a schedule as the capture tool does: frames it writes are drawn,
+// the others only played.
+void play(CaptureSession& session, const std::vector<ScheduledFrame>& schedule, bool drawEveryFrame)
+{
+    for (const ScheduledFrame& frame : schedule) {
+        if (frame.written() || drawEveryFrame)
+            session.runFrame(frame.step);
+        else
+            session.advanceWithoutDrawing(frame.step);
+    }
 }
 
 std::size_t differingBytes(const FrameImage& a, const FrameImage& b)
@@ -52,37 +66,71 @@ std::size_t differingBytes(const FrameImage& a, const FrameImage& b)
     return count;
 }
 
-TEST(ShowReplay, AJumpGivesTheCapturedFrameOfPlayingUpToThatMoment)
+std::unique_ptr<CaptureSession> openSession(int width = frameWidth, int height = frameHeight)
 {
     std::string error;
-    const auto session = CaptureSession::open({frameWidth, frameHeight, 1, {}, {}}, error);
-    ASSERT_TRUE(session) << error;
+    auto session = CaptureSession::open({width, height, 1, {}, {}}, error);
+    EXPECT_TRUE(session) << error;
+    return session;
+}
+
+TEST(ShowReplay, AJumpGivesTheFrameTheCaptureWritesAtThatMoment)
+{
+    const auto session = openSession();
+    ASSERT_TRUE(session);
     const ShowReplay replay(*activeScene);
 
-    // Played as ombral-capture --at plays it with the animation step.
-    for (const ScheduledFrame& frame : stillSchedule({jumpTarget}, animationInterval))
-        session->advanceWithoutDrawing(frame.step);
-    const ShowState played = renderState(*session);
-    ASSERT_TRUE(played.spotActive) << "the moment should show the lit skylight and its dust";
+    // As ombral-capture --at plays it.
+    play(*session, stillSchedule({jumpTarget}, showFrameStep), false);
+    const ShowState captured = stateAfterFrame(*session);
+    ASSERT_TRUE(captured.spotActive) << "the moment should show the lit skylight and its dust";
 
-    for (const ScheduledFrame& frame : stillSchedule({playedPast}, animationInterval))
-        session->advanceWithoutDrawing(frame.step);
-    const ShowState later = renderState(*session);
-    ASSERT_GT(differingBytes(played.frame, later.frame), 0u) << "the show should move between the two moments";
+    play(*session, stillSchedule({playedPast}, showFrameStep), false);
+    const ShowState later = stateAfterFrame(*session);
+    ASSERT_GT(differingBytes(captured.frame, later.frame), 0u) << "the show should move between the two moments";
 
-    replay.replayTo(*activeScene, *session->demo().camera, jumpTarget);
-    const ShowState replayed = renderState(*session);
-    EXPECT_EQ(replayed.cameraPosition, played.cameraPosition);
-    EXPECT_EQ(replayed.eventsLeft, played.eventsLeft);
-    EXPECT_EQ(replayed.hatchingBlend, played.hatchingBlend);
-    EXPECT_EQ(replayed.contourBlend, played.contourBlend);
-    EXPECT_EQ(replayed.spotEnergy, played.spotEnergy);
-    EXPECT_EQ(differingBytes(replayed.frame, played.frame), 0u);
+    const double lastStep = replay.replayTo(*activeScene, *session->demo().camera, jumpTarget);
+    EXPECT_DOUBLE_EQ(lastStep, showFrameStep);
+    session->runFrame(lastStep);
+    const ShowState replayed = stateAfterFrame(*session);
+    EXPECT_EQ(replayed.cameraPosition, captured.cameraPosition);
+    EXPECT_EQ(replayed.eventsLeft, captured.eventsLeft);
+    EXPECT_EQ(replayed.hatchingBlend, captured.hatchingBlend);
+    EXPECT_EQ(replayed.contourBlend, captured.contourBlend);
+    EXPECT_EQ(replayed.spotEnergy, captured.spotEnergy);
+    EXPECT_EQ(differingBytes(replayed.frame, captured.frame), 0u);
+
+    // Between two frames of the standard rate: the last step is the part.
+    EXPECT_NEAR(replay.replayTo(*activeScene, *session->demo().camera, 1.0 + showFrameStep / 4.0),
+                showFrameStep / 4.0, 1e-9);
 
     // Back to the start: the state of a show that has not begun.
-    replay.replayTo(*activeScene, *session->demo().camera, 0.0);
+    EXPECT_EQ(replay.replayTo(*activeScene, *session->demo().camera, 0.0), 0.0);
     EXPECT_EQ(activeScene->timeline.size(), static_cast<std::size_t>(showScriptEventCount));
     EXPECT_FALSE(activeScene->lightManager->spotLights.at(0).isActive);
+}
+
+TEST(ShowReplay, FramesPlayedWithoutDrawingLeaveTheWrittenFramesAsDrawingEveryOneWould)
+{
+    // In the skylight's sweep (a moving light, its dust), then after the
+    // beam has given way to the lanterns: two stills, the second after a
+    // stretch the first one's frames did not reach.
+    const std::vector<ScheduledFrame> schedule = stillSchedule({9.5, 15.0}, showFrameStep);
+    std::vector<FrameImage> frames[2];
+    for (const bool drawEveryFrame : {true, false}) {
+        // Every frame drawn: a smaller frame keeps that cheap.
+        const auto session = openSession(frameWidth / 2, frameHeight / 2);
+        ASSERT_TRUE(session);
+        for (const ScheduledFrame& frame : schedule) {
+            play(*session, {frame}, drawEveryFrame);
+            if (frame.written())
+                frames[drawEveryFrame ? 0 : 1].push_back(session->readFrame());
+        }
+    }
+    ASSERT_EQ(frames[0].size(), 2u);
+    ASSERT_EQ(frames[1].size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(differingBytes(frames[0][i], frames[1][i]), 0u) << "still " << i;
 }
 
 } // namespace

@@ -343,7 +343,7 @@ TEST_F(ShowTable, EveryMomentOfTheShowShowsWhatTheScriptSays)
 TEST_F(ShowTable, OneStepAdvancesTheBeamAndBothLanternsTogether)
 {
     // The show never fades all three at once: a step must advance every
-    // light whatever the ones before it returned.
+    // light, and the frame must send them all.
     // A second beam, so that each kind has a light after another that changed.
     LightManager& lights = *scene->lightManager;
     LightParameters secondBeam(glm::vec3(0.0f, 10.0f, 0.0f), glm::vec3(1.0f));
@@ -352,11 +352,10 @@ TEST_F(ShowTable, OneStepAdvancesTheBeamAndBothLanternsTogether)
     for (Light* light : {static_cast<Light*>(&lights.spotLights[0]), static_cast<Light*>(&lights.spotLights[1]),
                          static_cast<Light*>(&lights.pointLights[0]), static_cast<Light*>(&lights.pointLights[1])})
         light->fadeOut(1.0f);
-    std::fill(lights.consumerUpdateFlags.begin(), lights.consumerUpdateFlags.end(), false);
 
     constexpr float quarterOfTheFade = 0.25f;
     deltaTime = quarterOfTheFade;
-    scene->advanceWithoutDrawing(deltaTime);
+    scene->renderFrame(deltaTime);
 
     for (int beam = 0; beam < 2; ++beam) {
         const SpotLight& light = lights.spotLights[beam];
@@ -376,8 +375,6 @@ TEST_F(ShowTable, OneStepAdvancesTheBeamAndBothLanternsTogether)
         const std::string name = "pointLights[" + std::to_string(lantern) + "].energy";
         EXPECT_FLOAT_EQ(blockVec3(program, name).x, 0.75f * lanternEnergy.x) << name;
     }
-    // The volumetric pass uploads later in the frame: its flag is still set.
-    EXPECT_TRUE(lights.consumerUpdateFlags[scene->volumetricPass.lighting->lightFlagIndex]);
 }
 
 } // namespace

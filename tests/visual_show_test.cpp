@@ -286,7 +286,6 @@ TEST_F(VisualShow, BothLanternsLightTheRoomAfterTheirFadeIns)
     auto meanWithLanterns = [&](bool first, bool second) {
         lights.pointLights[0].isActive = first;
         lights.pointLights[1].isActive = second;
-        lights.invalidateUniforms();
         return meanOf(luminances(recomposed()));
     };
     const float withoutFirst = meanWithLanterns(false, true);

@@ -15,6 +15,11 @@ ShowTransport::ShowTransport(Scene& scene, Camera& camera, SoundEngine* sound)
 
 float ShowTransport::advance(float frameTime)
 {
+    if (jumpStep_ > 0.0) {
+        const double step = jumpStep_;
+        jumpStep_ = 0.0;
+        return static_cast<float>(step);
+    }
     if (paused_)
         return 0.0f;
     showTime_ += frameTime;
@@ -37,7 +42,7 @@ void ShowTransport::togglePause()
 void ShowTransport::seek(double showTime)
 {
     showTime_ = std::clamp(showTime, 0.0, showLength_);
-    replay_.replayTo(scene_, camera_, showTime_);
+    jumpStep_ = replay_.replayTo(scene_, camera_, showTime_);
     if (sound_ != nullptr)
         sound_->playFrom(showTime_);
     printShowTime();

@@ -2,8 +2,9 @@
 // The viewer's hold on the show's clock: play, pause, jump back and forth,
 // restart. While paused the show's step is zero (camera path, script,
 // lights, dust and music hold) but the frame still runs, so free flight
-// goes on. A jump replays the show from its start to the new moment and
-// moves the music there.
+// goes on. A jump replays the show from its start to one step before the
+// new moment and moves the music there; the next frame takes that step,
+// paused or not, and shows the frame a capture at that moment writes.
 
 #include "app/Playback.h"
 #include "render/ShowReplay.h"
@@ -42,4 +43,6 @@ private:
     double showLength_;
     double showTime_ = 0.0;
     bool paused_ = false;
+    // The step that ends a jump, for the next frame; 0 once taken.
+    double jumpStep_ = 0.0;
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "camera/ShowSteps.h"
+
 // Where the frames go, decided by the output path.
 enum class OutputKind { pngFrames, mp4Video };
 
@@ -14,7 +16,7 @@ struct CaptureOptions {
     int width = 1280;
     int height = 720;
     int samples = 4;
-    int framesPerSecond = 30;
+    int framesPerSecond = showFramesPerSecond;
     double from = 0.0;                 // show seconds; the range is (from, to]
     std::optional<double> to;          // unset: the end of the show
     std::vector<double> stillTimes;    // --at: single frames instead of a range

@@ -179,16 +179,22 @@ std::string percentileTitle(int frames)
            " written frames (percentiles interpolated between ranks; p50 is the median), milliseconds:";
 }
 
-// The first frame ends the start-up: it is waited for, so its time counts
-// the rasterising too. Every frame samples the resident memory.
-void noteFrameDone(std::optional<double>& firstFrameAt, MemoryTrace& memory)
+// Every frame, drawn or played, samples the resident memory.
+void sampleMemory(MemoryTrace& memory)
+{
+    if (const auto kilobytes = residentKilobytes())
+        memory.addFrame(*kilobytes);
+}
+
+// The first drawn frame ends the start-up: it is waited for, so its time
+// counts the rasterising too.
+void noteFrameDrawn(std::optional<double>& firstFrameAt, MemoryTrace& memory)
 {
     if (!firstFrameAt) {
         glFinish();
         firstFrameAt = secondsSinceProcessStart();
     }
-    if (const auto kilobytes = residentKilobytes())
-        memory.addFrame(*kilobytes);
+    sampleMemory(memory);
 }
 
 // The scene program and outputs the last frame drew with, as the frame
@@ -258,8 +264,11 @@ int runCapture(const CaptureOptions& options, std::ostream* frameLogFile)
     ProgressBar progress(static_cast<int>(schedule.size()), stderr, options.showProgress);
     for (const ScheduledFrame& frame : schedule) {
         if (!frame.written()) {
-            session->runFrame(frame.step);
-            noteFrameDone(firstFrameAt, memory);
+            // Played, not drawn: the written frames are the same as after
+            // drawing every one (the show keeps no drawn state a later
+            // frame reads), at a small part of the cost.
+            session->advanceWithoutDrawing(frame.step);
+            sampleMemory(memory);
             progress.advance();
             continue;
         }
@@ -268,7 +277,7 @@ int runCapture(const CaptureOptions& options, std::ostream* frameLogFile)
         session->runFrame(frame.step);
         const FrameImage image = session->readFrame();
         passProfiler = nullptr;
-        noteFrameDone(firstFrameAt, memory);
+        noteFrameDrawn(firstFrameAt, memory);
         FrameTimes times = profiler.endFrameAndWait();
         times.wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         timings.addFrame(times);

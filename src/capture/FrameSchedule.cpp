@@ -3,34 +3,29 @@
 #include <cmath>
 
 #include "camera/CameraPath.h"
+#include "camera/ShowSteps.h"
 
 namespace {
-
-// Times closer than this count as equal: far below one frame at any rate,
-// far above the rounding of sums of steps.
-constexpr double timeTolerance = 1e-6;
 
 // Appends frames of `step` from `current` up to `target`, the last one
 // shortened to land on it; returns the new current time.
 double playTo(std::vector<ScheduledFrame>& frames, double current, double target, double step)
 {
-    const double span = target - current;
-    if (span <= timeTolerance)
+    const StepRun run = stepsBetween(current, target, step);
+    if (run.wholeSteps == 0 && run.remainder == 0.0)
         return current;
-    const long fullSteps = static_cast<long>(std::floor(span / step + timeTolerance));
-    for (long i = 1; i <= fullSteps; ++i) {
+    for (long i = 1; i <= run.wholeSteps; ++i) {
         ScheduledFrame frame;
         frame.step = step;
         frame.showTime = current + static_cast<double>(i) * step;
         frames.push_back(frame);
     }
-    const double remainder = span - static_cast<double>(fullSteps) * step;
-    if (remainder > timeTolerance) {
+    if (run.remainder > 0.0) {
         ScheduledFrame frame;
-        frame.step = remainder;
+        frame.step = run.remainder;
         frame.showTime = target;
         frames.push_back(frame);
-    } else if (!frames.empty()) {
+    } else {
         frames.back().showTime = target;
     }
     return target;
@@ -47,7 +42,7 @@ int framesInRange(double from, double to, double frameStep)
 {
     if (!(to > from) || !(frameStep > 0.0))
         return 0;
-    return static_cast<int>(std::floor((to - from) / frameStep + timeTolerance));
+    return static_cast<int>(std::floor((to - from) / frameStep + showTimeTolerance));
 }
 
 std::vector<ScheduledFrame> rangeSchedule(double from, double to, double frameStep, double prerollStep)
@@ -71,7 +66,7 @@ std::vector<ScheduledFrame> stillSchedule(const std::vector<double>& showTimes, 
     double current = 0.0;
     int written = 0;
     for (double target : showTimes) {
-        if (target <= current + timeTolerance)
+        if (target <= current + showTimeTolerance)
             continue; // already past: the list is ascending, so a repeat
         current = playTo(frames, current, target, prerollStep);
         frames.back().outputIndex = written++;

@@ -2,8 +2,8 @@
 
 #include "lights/LightEffects.h"
 
-Light::Light(const LightParameters& parameters, LightManager& manager)
-    : parameters(parameters), manager(&manager)
+Light::Light(const LightParameters& parameters)
+    : parameters(parameters)
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Base of every light: its parameters, its shadow depth texture, the flags
-// the renderer reads, a back pointer to the owning LightManager and the queue
-// of timed transitions through which the timeline animates it. A light owns
+// the renderer reads and the queue of timed transitions through which the
+// timeline animates it. A light owns
 // its depth texture: it moves, never copies. What the show changes in it is a
 // plain LightState, which can be kept and written back.
 
@@ -12,7 +12,6 @@
 #include "lights/LightParameters.h"
 #include "lights/TransitionQueue.h"
 
-class LightManager;
 class Shader;
 
 // The values the show animates in a light, without its GL objects.
@@ -25,7 +24,7 @@ struct LightState {
 
 class Light {
 public:
-    Light(const LightParameters& parameters, LightManager& manager);
+    explicit Light(const LightParameters& parameters);
     virtual ~Light() = default;
     Light(const Light&) = delete;
     Light& operator=(const Light&) = delete;
@@ -37,8 +36,6 @@ public:
     // from the parameters is rebuilt by each kind.
     virtual void restoreState(const LightState& state);
 
-    // Moves the light and sends its new position to shader.
-    virtual void setPosition(const glm::vec3& position, Shader& shader) = 0;
     // Replaces every parameter (kind defaults for zero attenuation and cone
     // values, but a zero bias stays zero).
     virtual void setParameters(const LightParameters& parameters) = 0;
@@ -64,7 +61,6 @@ public:
     bool isActive = true;      // the light contributes
     LightParameters initialParameters; // as constructed, after the kind's defaults
     LightParameters parameters;        // current values sent to the shaders
-    LightManager* manager = nullptr;   // owner, told when uniforms go stale
     TransitionQueue transitions;
 
 protected:

@@ -29,30 +29,17 @@ LightManager::LightManager()
 
 int LightManager::addSpotLight(const LightParameters& parameters)
 {
-    spotLights.push_back(SpotLight(parameters, *this, static_cast<int>(spotLights.size())));
-    invalidateUniforms();
+    const DustPrograms dust{particleUpdateShader.get(), &particleRenderShader};
+    spotLights.push_back(SpotLight(parameters, dust, static_cast<int>(spotLights.size())));
     ++lightCount;
     return static_cast<int>(spotLights.size()) - 1;
 }
 
 int LightManager::addPointLight(const LightParameters& parameters)
 {
-    pointLights.push_back(PointLight(parameters, *this, static_cast<int>(pointLights.size())));
-    invalidateUniforms();
+    pointLights.push_back(PointLight(parameters, static_cast<int>(pointLights.size())));
     ++lightCount;
     return static_cast<int>(pointLights.size()) - 1;
-}
-
-int LightManager::registerConsumer()
-{
-    consumerUpdateFlags.push_back(true);
-    return static_cast<int>(consumerUpdateFlags.size()) - 1;
-}
-
-void LightManager::invalidateUniforms()
-{
-    for (std::size_t i = 0; i < consumerUpdateFlags.size(); ++i)
-        consumerUpdateFlags[i] = true;
 }
 
 float LightManager::pointShadowFar() const
@@ -71,6 +58,9 @@ void LightManager::renderShadowMaps(const SceneObjectMap& objects)
         if (!light.shadowDirty)
             continue;
         const PassScope timing(passNames::shadow);
+        // The far plane the scene's point lights share: another light may
+        // have changed it since this one last moved.
+        light.sharedFarPlane = pointShadowFar();
         light.prepareShadowPass(shadowFramebuffer, omniDepthShader);
         for (const auto& entry : objects)
             entry.second->drawGeometry(omniDepthShader);

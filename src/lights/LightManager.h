@@ -1,9 +1,7 @@
 #pragma once
 // Owns every light of the scene, the programs and the framebuffer that render
-// shadow maps, the two particle programs that all spot-light dust shares, and
-// one "send all light uniforms again" flag per light-consuming program.
-// Lights keep a pointer back to their manager, so it must not move once a
-// light is added (the scene holds it behind a shared pointer).
+// shadow maps, and the two particle programs that all spot-light dust
+// shares.
 
 #include <memory>
 #include <string>
@@ -31,11 +29,6 @@ public:
     int addSpotLight(const LightParameters& parameters);
     int addPointLight(const LightParameters& parameters);
 
-    // Adds a consumer whose flag starts set; returns the flag's index.
-    int registerConsumer();
-    // Every consumer sends all light uniforms again at its next upload.
-    void invalidateUniforms();
-
     // Renders the shadow maps of the lights marked dirty (point lights
     // first) with the given objects as casters, then clears their marks.
     void renderShadowMaps(const SceneObjectMap& objects);
@@ -55,6 +48,5 @@ public:
     Shader omniDepthShader;
     Shader particleRenderShader;
     std::shared_ptr<Shader> particleUpdateShader;
-    std::vector<bool> consumerUpdateFlags;
     FramebufferName shadowFramebuffer; // depth attachment only
 };

@@ -7,7 +7,6 @@
 
 #include "gl/Gl.h"
 #include "lights/LightDefaults.h"
-#include "lights/LightManager.h"
 #include "lights/ParameterSteps.h"
 #include "shaders/Shader.h"
 
@@ -50,11 +49,6 @@ TextureName createDepthCubeMap()
     return texture;
 }
 
-std::string pointLightUniform(int index, const char* member)
-{
-    return "pointLights[" + std::to_string(index) + "]." + member;
-}
-
 } // namespace
 
 const glm::mat4 pointShadowProjection = pointShadowProjectionOver(cubeFaceNearPlane, pointShadowFarPlane);
@@ -64,8 +58,8 @@ glm::mat4 pointShadowProjectionOver(float nearPlane, float farPlane)
     return glm::perspective(cubeFaceFieldOfView, 1.0f, nearPlane, farPlane);
 }
 
-PointLight::PointLight(const LightParameters& parameters, LightManager& manager, int listIndex)
-    : Light(parameters, manager)
+PointLight::PointLight(const LightParameters& parameters, int listIndex)
+    : Light(parameters)
 {
     index = listIndex;
     depthMap = createDepthCubeMap();
@@ -86,23 +80,12 @@ void PointLight::updateShadowMatrices()
         shadowMatrices.push_back(projection * glm::lookAt(p, p + face.direction, face.up));
 }
 
-void PointLight::setPosition(const glm::vec3& position, Shader& shader)
-{
-    parameters.position = position;
-    shader.use();
-    shader.setVec3(pointLightUniform(index, "position"), position);
-    updateShadowMatrices();
-    shadowDirty = true;
-    manager->invalidateUniforms();
-}
-
 void PointLight::setParameters(const LightParameters& newParameters)
 {
     parameters = newParameters;
     applyPointLightDefaults(parameters, BiasDefault::Keep);
     updateShadowMatrices();
     shadowDirty = true;
-    manager->invalidateUniforms();
 }
 
 void PointLight::prepareShadowPass(GLuint framebuffer, Shader& shader)
@@ -113,9 +96,6 @@ void PointLight::prepareShadowPass(GLuint framebuffer, Shader& shader)
     // sends each triangle to all six layers.
     glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depthMap, 0);
     applyPassState(shadowMapPass(framebuffer, pointShadowMapSize));
-    // The far plane the scene's point lights share: another light may have
-    // changed it since this one last moved.
-    sharedFarPlane = manager->pointShadowFar();
     updateShadowMatrices();
     shader.setVec3("lightPos", parameters.position);
     for (int face = 0; face < cubeFaceCount; ++face)

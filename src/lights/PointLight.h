@@ -25,9 +25,8 @@ class PointLight : public Light {
 public:
     // Needs a current GL context (creates the depth cube map). index is the
     // light's position in its manager's list of point lights.
-    PointLight(const LightParameters& parameters, LightManager& manager, int index);
+    PointLight(const LightParameters& parameters, int index);
 
-    void setPosition(const glm::vec3& position, Shader& shader) override;
     void setParameters(const LightParameters& parameters) override;
     void prepareShadowPass(GLuint framebuffer, Shader& shader) override;
     bool update(float time) override;
@@ -40,6 +39,7 @@ public:
     int index = 0; // slot in the GLSL array "pointLights["
     std::vector<glm::mat4> shadowMatrices;
     // The far plane of the distance map, as the scene's point lights last
-    // shared it (LightManager::pointShadowFar()).
+    // shared it (LightManager::pointShadowFar(), set before each shadow
+    // pass: another light may have changed it since this one last moved).
     float sharedFarPlane = pointShadowFarPlane;
 };

@@ -24,6 +24,13 @@ struct Particle {
     float age = 0.0f;                 // milliseconds
 };
 
+// The two programs every system runs: the update (transform feedback) and
+// the sprites' drawing.
+struct DustPrograms {
+    Shader* update = nullptr;
+    Shader* render = nullptr;
+};
+
 class SLParticleSystem {
 public:
     static constexpr int maxParticles = 1000;

@@ -8,7 +8,6 @@
 #include "gl/Gl.h"
 #include "lights/LightDefaults.h"
 #include "lights/LightEffects.h"
-#include "lights/LightManager.h"
 #include "lights/ParameterSteps.h"
 #include "lights/SLParticleSystem.h"
 #include "shaders/Shader.h"
@@ -52,15 +51,10 @@ TextureName createShadowMap()
     return texture;
 }
 
-std::string indexed(const char* prefix, int index)
-{
-    return std::string(prefix) + "[" + std::to_string(index) + "]";
-}
-
 } // namespace
 
-SpotLight::SpotLight(const LightParameters& given, LightManager& manager, int listIndex)
-    : Light(given, manager)
+SpotLight::SpotLight(const LightParameters& given, const DustPrograms& dust, int listIndex)
+    : Light(given)
 {
     index = listIndex;
     depthMap = createShadowMap();
@@ -69,8 +63,7 @@ SpotLight::SpotLight(const LightParameters& given, LightManager& manager, int li
     updateMatrices();
 
     particles = std::make_unique<SLParticleSystem>();
-    particles->initialise(parameters.position, manager.particleUpdateShader.get(),
-                          &manager.particleRenderShader, parameters.direction,
+    particles->initialise(parameters.position, dust.update, dust.render, parameters.direction,
                           parameters.cutOff, parameters.outerCutOff, parameters.energy.x,
                           volumeScaleOf(parameters));
 
@@ -94,16 +87,6 @@ void SpotLight::updateMatrices()
     lightSpaceMatrix = projectionMatrix * viewMatrix;
 }
 
-void SpotLight::setPosition(const glm::vec3& position, Shader& shader)
-{
-    parameters.position = position;
-    updateMatrices();
-    shader.use();
-    shader.setVec3(indexed("spotLights", index) + ".position", position);
-    shadowDirty = true;
-    manager->invalidateUniforms();
-}
-
 void SpotLight::setParameters(const LightParameters& newParameters)
 {
     parameters = newParameters;
@@ -115,7 +98,6 @@ void SpotLight::setParameters(const LightParameters& newParameters)
     isActive = hasEnergy(newParameters.energy);
     // The dust follows the light to its new place.
     pushIntoParticles();
-    manager->invalidateUniforms();
 }
 
 void SpotLight::prepareShadowPass(GLuint framebuffer, Shader& shader)
@@ -164,13 +146,6 @@ void SpotLight::pushIntoParticles()
     particles->direction = parameters.direction;
     particles->position = parameters.position;
     particles->scale = volumeScaleOf(parameters);
-}
-
-void SpotLight::uploadLightMatrices(Shader& shader)
-{
-    shader.use();
-    shader.setMat4(indexed("lightProjectionMatrix", index), projectionMatrix);
-    shader.setMat4(indexed("lightViewMatrix", index), viewMatrix);
 }
 
 void SpotLight::flicker()

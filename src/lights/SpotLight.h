@@ -19,11 +19,10 @@ constexpr int spotShadowMapSize = 1024;
 class SpotLight : public Light {
 public:
     // Needs a current GL context (creates the depth map and the particle
-    // system with the manager's particle shaders). index is the light's
-    // position in its manager's list of spot lights.
-    SpotLight(const LightParameters& parameters, LightManager& manager, int index);
+    // system with the dust's programs, which all spot lights share). index
+    // is the light's position in its manager's list of spot lights.
+    SpotLight(const LightParameters& parameters, const DustPrograms& dust, int index);
 
-    void setPosition(const glm::vec3& position, Shader& shader) override;
     void setParameters(const LightParameters& parameters) override;
     void prepareShadowPass(GLuint framebuffer, Shader& shader) override;
     // A transition that does not move the light keeps the pose it starts
@@ -36,8 +35,6 @@ public:
     void updateMatrices();
     // The cone that culls the shadow map's casters.
     void fitFrustum(const LightParameters& given);
-    // Sends "lightProjectionMatrix[index]" and "lightViewMatrix[index]".
-    void uploadLightMatrices(Shader& shader);
     // Queues a short stutter of energy, cone and volume that ends on the
     // values the light has now.
     void flicker();

@@ -100,8 +100,8 @@ LitLights litLightsOf(const LightManager& manager)
     return lit;
 }
 
-MainShader::MainShader(LightManager& manager)
-    : Shader(0, {"basicShader_vs.txt", "basicShader_fs.txt"}, false), lightSlot(manager.registerConsumer()),
+MainShader::MainShader()
+    : Shader(0, {"basicShader_vs.txt", "basicShader_fs.txt"}, false),
       sources(readProgramSources(sourceFiles))
 {
     if (sources.unreadable)
@@ -205,7 +205,6 @@ void MainShader::setLitLights(const LitLights& lit)
 
 void MainShader::prepareFrame(LightManager& manager)
 {
-    manager.consumerUpdateFlags[lightSlot] = false;
     setLitLights(litLightsOf(manager));
     // One call binds every shadow map to its unit, spot maps first.
     std::vector<GLuint> depthMaps;

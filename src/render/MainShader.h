@@ -40,8 +40,8 @@ public:
     static void countShadingInEveryVariant(bool counting);
     static bool countsShading();
 
-    // Needs a current GL context; takes the next consumer slot of manager.
-    explicit MainShader(LightManager& manager);
+    // Needs a current GL context.
+    MainShader();
     ~MainShader() override;
 
     // Starts a frame: notes the lit lights and binds the shadow maps to
@@ -76,7 +76,6 @@ public:
     // While set, variants built by draws are expected (a warm-up) and not
     // reported.
     bool warmingUp = false;
-    int lightSlot = 0; // index of this program's flag in consumerUpdateFlags
 
     // Variants built so far, and how many were first needed by a draw.
     std::size_t variantCount() const { return variants.size(); }

@@ -129,11 +129,11 @@ void bindTextures(int first, std::initializer_list<GLuint> textures)
 Scene::Scene(Camera* sceneCamera, const FrameFormat& window)
     : camera(sceneCamera),
       lightManager(std::make_shared<LightManager>()),
-      scenePass{std::make_shared<MainShader>(*lightManager),
+      scenePass{std::make_shared<MainShader>(),
                 RenderTarget("scene", window, Sampling::multi, {"lit", "hatched", "normals"},
                              Depth::textureWithStencil)},
       depthPrepass(scenePass.target),
-      volumetricPass{std::make_unique<VolumetricLighting>(*lightManager),
+      volumetricPass{std::make_unique<VolumetricLighting>(),
                      RenderTarget("volumetric", reduced(window, volumetricDivisor), Sampling::single, {"light"},
                                   Depth::none)},
       blurPass{Shader("base_vs.txt", "simple_blur_fs.txt"),
@@ -257,18 +257,11 @@ void Scene::warmPrograms(const std::vector<ScenePassState>& states,
 
 void Scene::advanceWithoutDrawing(float frameTime)
 {
-    renderShadowPass();
-    advanceShow(frameTime);
-    prepareFrameUniforms();
+    stepAnimation(frameTime);
+    updateDust(frameTime);
     // Every system alternates its buffers each frame, drawn or not.
     for (SpotLight& light : lightManager->spotLights)
         light.particles->swapBuffers();
-}
-
-void Scene::advanceShow(float step)
-{
-    stepAnimation(step);
-    updateDust(step);
 }
 
 void Scene::stepAnimation(float frameTime)
@@ -285,13 +278,10 @@ void Scene::animate(float timeStep)
 {
     timeline.runTimeline(timeStep);
     tweens.advanceTweens(timeStep);
-    bool changed = false;
     for (SpotLight& light : lightManager->spotLights)
-        changed = light.update(timeStep) || changed;
+        light.update(timeStep);
     for (PointLight& light : lightManager->pointLights)
-        changed = light.update(timeStep) || changed;
-    if (changed)
-        lightManager->invalidateUniforms();
+        light.update(timeStep);
 }
 
 bool Scene::anyLightShaftShows() const

@@ -53,13 +53,14 @@ public:
     // order, ending on the window; the viewer's brightness (F6/F7, 0 for
     // none) is blended over it last.
     void renderFrame(float frameTime, float brightness = 0.0f);
-    // What a frame does to the show, without drawing it: the shadow maps,
-    // the animation step and the dust (which still alternates its buffers).
+    // What a frame of frameTime seconds does to the show, without drawing
+    // it: the animation step when enough time has gathered, and the dust
+    // (which alternates its buffers as a drawn frame does). No shadow map
+    // and no uniform: a light that moved keeps its map marked for drawing,
+    // and the next drawn frame draws it from the light as it then is, as a
+    // run that drew every frame would have; the uniforms are written by
+    // every drawn frame anyway.
     void advanceWithoutDrawing(float frameTime);
-    // The show's own state by `step` seconds: the animation step when enough
-    // time has gathered, and the dust. No shadow maps, no uniforms: a
-    // replay leaves them to the next frame.
-    void advanceShow(float step);
 
     // One animation step of timeStep seconds: timeline, tweens, lights.
     void animate(float timeStep);

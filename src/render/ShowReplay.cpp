@@ -7,6 +7,7 @@
 
 #include "camera/Camera.h"
 #include "camera/CameraPath.h"
+#include "camera/ShowSteps.h"
 #include "content/HatchingMode.h"
 #include "render/Scene.h"
 #include "render/ShowScript.h"
@@ -16,19 +17,12 @@ namespace {
 // The script's last events may follow the camera path's end by a little.
 constexpr double scriptTail = 10.0;
 
-// Sums of steps are this close to the target at worst: a remainder below it
-// is no step (the capture tool lands on its frame times the same way).
-constexpr double timeTolerance = 1e-6;
-
 // The step of one frame without drawing: what the camera and the scene's
-// update do in a frame, without the shadow maps and uniforms that only the
-// final state needs. The dust alternates its buffers as drawing would.
+// update do in a frame.
 void advanceWithoutDrawing(Scene& scene, Camera& camera, float step)
 {
     camera.update(step);
-    scene.advanceShow(step);
-    for (SpotLight& light : scene.lightManager->spotLights)
-        light.particles->swapBuffers();
+    scene.advanceWithoutDrawing(step);
 }
 
 } // namespace
@@ -54,7 +48,6 @@ void ShowReplay::restoreStart(Scene& scene, Camera& camera) const
     }
     for (std::size_t i = 0; i < pointLights_.size() && i < lights.pointLights.size(); ++i)
         lights.pointLights[i].restoreState(pointLights_[i]);
-    lights.invalidateUniforms();
 
     // The script's events and tweens point into this scene; built afresh
     // they start counting from the beginning.
@@ -68,7 +61,7 @@ void ShowReplay::restoreStart(Scene& scene, Camera& camera) const
     camera.path = std::make_unique<CameraPath>();
 }
 
-void ShowReplay::replayTo(Scene& scene, Camera& camera, double showTime) const
+double ShowReplay::replayTo(Scene& scene, Camera& camera, double showTime) const
 {
     const bool inFreeFlight = !camera.followPath;
     const glm::vec3 freePosition = camera.position;
@@ -77,13 +70,16 @@ void ShowReplay::replayTo(Scene& scene, Camera& camera, double showTime) const
 
     restoreStart(scene, camera);
     camera.followPath = true;
-    const double step = animationInterval;
-    const long fullSteps = static_cast<long>(std::floor(showTime / step + timeTolerance));
-    for (long i = 0; i < fullSteps; ++i)
-        advanceWithoutDrawing(scene, camera, static_cast<float>(step));
-    const double remainder = showTime - static_cast<double>(fullSteps) * step;
-    if (remainder > timeTolerance)
-        advanceWithoutDrawing(scene, camera, static_cast<float>(remainder));
+    const StepRun run = stepsBetween(0.0, showTime, showFrameStep);
+    // The last step is the drawn frame's.
+    long played = run.wholeSteps;
+    double lastStep = run.remainder;
+    if (lastStep == 0.0 && played > 0) {
+        --played;
+        lastStep = showFrameStep;
+    }
+    for (long i = 0; i < played; ++i)
+        advanceWithoutDrawing(scene, camera, static_cast<float>(showFrameStep));
 
     if (inFreeFlight) {
         camera.followPath = false;
@@ -92,6 +88,7 @@ void ShowReplay::replayTo(Scene& scene, Camera& camera, double showTime) const
         camera.pitch = freePitch;
         camera.update(0.0f);
     }
+    return lastStep;
 }
 
 std::vector<ScenePassState> ShowReplay::scenePassStatesOfShow(Scene& scene, std::vector<double>* secondsShown) const

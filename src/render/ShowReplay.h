@@ -36,11 +36,12 @@ public:
     // once the scene is loaded, before the first frame.
     explicit ShowReplay(const Scene& scene);
 
-    // Scene and camera at `showTime` seconds: the state a run from the start
-    // in steps of the animation interval (the last one shorter) reaches.
-    // Shadow maps and light uniforms follow at the next frame. A camera in
-    // free flight keeps its pose; its path moves on all the same.
-    void replayTo(Scene& scene, Camera& camera, double showTime) const;
+    // Scene and camera one step before `showTime` seconds, played from the
+    // start without drawing in the steps a capture at the show's standard
+    // rate plays; returns that last step (0 at the start). The next frame,
+    // drawn with it, is the capture's frame at showTime. A camera in free
+    // flight keeps its pose; its path moves on all the same.
+    double replayTo(Scene& scene, Camera& camera, double showTime) const;
 
     // Every scene pass state the show reaches from the start to its end, in
     // the order first reached, by playing the script alone (lights,

@@ -5,15 +5,14 @@
 #include "lights/LightManager.h"
 #include "shaders/UniformBlocks.h"
 
-VolumetricLighting::VolumetricLighting(LightManager& lightManager)
-    : shader("vol_vs.txt", "vol_fs.txt"), lightFlagIndex(lightManager.registerConsumer())
+VolumetricLighting::VolumetricLighting()
+    : shader("vol_vs.txt", "vol_fs.txt")
 {
 }
 
 void VolumetricLighting::prepare(LightManager& lightManager, GLuint sceneDepthTexture)
 {
     shader.use();
-    lightManager.consumerUpdateFlags[lightFlagIndex] = false;
     // One call: the spot maps on units 0 ... n - 1, the scene depth after.
     std::vector<GLuint> textures;
     for (const SpotLight& light : lightManager.spotLights)

@@ -10,13 +10,12 @@ class LightManager;
 
 class VolumetricLighting {
 public:
-    // Builds "vol_vs.txt" + "vol_fs.txt" and takes a light-consumer flag.
-    explicit VolumetricLighting(LightManager& lightManager);
+    // Builds "vol_vs.txt" + "vol_fs.txt".
+    VolumetricLighting();
 
     // Makes the program current with its textures in place: shadow maps on
     // units 0 ... n - 1, the scene depth on unit n. Draws nothing.
     void prepare(LightManager& lightManager, GLuint sceneDepthTexture);
 
     Shader shader;
-    int lightFlagIndex = 0;
 };
