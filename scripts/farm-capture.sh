@@ -6,20 +6,21 @@
 #
 #   scripts/farm-capture.sh [options] -o OUTPUT
 #
-# Every range replays the show from its start (that is what makes its
-# frames those of a single run), and a replayed frame costs more than half
-# a written one; so the ranges are cut to equal cost, long at the start and
-# short at the end, not to equal length.
+# Every range plays the show from its start without drawing it (that is what
+# makes its frames those of a single run); a played frame costs a few
+# hundredths of a written one, so the ranges are cut to equal cost, a
+# little longer at the start than at the end.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${OMBRAL_BUILD_DIR:-$repo/build}"
 program="$(basename "$0")"
 
-# Cost of a replayed (drawn, not written) frame against a written one, over
-# the show's first 3 s on llvmpipe: about 0.5 at 640x360, 0.7 at 1280x720
-# (no wait for the frame, no readback, no PNG).
-preroll_cost=0.6
+# Cost of a played frame (the show and its dust advanced, nothing drawn)
+# against a written one on llvmpipe: --at 124 against --at 1 gives 0.6 ms
+# (320x180) to 0.8 ms (1280x720) per played frame, against some 25 ms
+# (160x90, 320x180) to 250 ms (1280x720) per written one.
+preroll_cost=0.02
 # Planning length of the show when no --to is given: the camera path's last
 # control point (src/camera/CameraPath.cpp). The last range is left open,
 # so a longer show is still captured to its end.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/FrameSchedule.h"
+#include "render/ShowScript.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ double totalTime(const std::vector<ScheduledFrame>& frames)
 
 TEST(FrameSchedule, TheShowLastsAsLongAsTheCameraPath)
 {
-    EXPECT_DOUBLE_EQ(showDuration(), 125.0);
+    EXPECT_DOUBLE_EQ(showLength(), 125.0);
 }
 
 TEST(FrameSchedule, FrameCountMatchesTheRangeAndStep)

@@ -7,7 +7,7 @@
 #include "app/ArgumentParsing.h"
 #include "app/ArgumentValues.h"
 #include "app/Globals.h"
-#include "camera/CameraPath.h"
+#include "render/ShowScript.h"
 
 namespace {
 
@@ -26,11 +26,6 @@ const char* const description =
     "--scene: P pauses the turn, Home returns to the fitted view, H and C fade\n"
     "the hatching and the contours out and back in, F4 shows the look panel\n"
     "(its Save writes the look file).";
-
-double showLength()
-{
-    return CameraPath().points().back().time;
-}
 
 std::string secondsText(double seconds)
 {

@@ -6,10 +6,11 @@
 #include "app/SoundEngine.h"
 #include "camera/Camera.h"
 #include "render/Scene.h"
+#include "render/ShowScript.h"
 
 ShowTransport::ShowTransport(Scene& scene, Camera& camera, SoundEngine* sound)
     : scene_(scene), camera_(camera), sound_(sound), replay_(scene),
-      showLength_(camera.path->points().back().time)
+      showLength_(::showLength())
 {
 }
 

@@ -20,6 +20,7 @@
 #include "capture/ProcessStats.h"
 #include "capture/ProgressBar.h"
 #include "capture/SceneProgramLine.h"
+#include "render/ShowScript.h"
 #include "capture/VideoEncoder.h"
 #include "content/HatchingMode.h"
 #include "render/Scene.h"
@@ -34,7 +35,7 @@ std::vector<ScheduledFrame> scheduleFor(const CaptureOptions& options)
     if (!options.stillTimes.empty())
         return stillSchedule(options.stillTimes, prerollStep);
     // An own model's range is one turn of its orbit.
-    const double end = options.scene.empty() ? showDuration() : options.secondsPerTurn();
+    const double end = options.scene.empty() ? showLength() : options.secondsPerTurn();
     return rangeSchedule(options.from, options.to.value_or(end), options.frameStep(), prerollStep);
 }
 

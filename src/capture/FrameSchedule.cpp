@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "camera/CameraPath.h"
 #include "camera/ShowSteps.h"
 
 namespace {
@@ -32,11 +31,6 @@ double playTo(std::vector<ScheduledFrame>& frames, double current, double target
 }
 
 } // namespace
-
-double showDuration()
-{
-    return static_cast<double>(CameraPath().points().back().time);
-}
 
 int framesInRange(double from, double to, double frameStep)
 {

@@ -13,9 +13,6 @@ struct ScheduledFrame {
     bool written() const { return outputIndex >= 0; }
 };
 
-// Length of the show: the camera path's last control point.
-double showDuration();
-
 // Frames of frameStep whose show time lies in (from, to]: the last ends at
 // or just before `to`.
 int framesInRange(double from, double to, double frameStep);

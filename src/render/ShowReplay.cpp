@@ -14,8 +14,20 @@
 
 namespace {
 
-// The script's last events may follow the camera path's end by a little.
-constexpr double scriptTail = 10.0;
+// Whether the script still has something to change: an event to fire, a
+// blend or a light on its way.
+bool scriptRunning(const Scene& scene)
+{
+    if (!scene.timeline.empty() || !scene.tweens.empty())
+        return true;
+    for (const SpotLight& light : scene.lightManager->spotLights)
+        if (!light.transitions.empty())
+            return true;
+    for (const PointLight& light : scene.lightManager->pointLights)
+        if (!light.transitions.empty())
+            return true;
+    return false;
+}
 
 // The step of one frame without drawing: what the camera and the scene's
 // update do in a frame.
@@ -109,9 +121,10 @@ std::vector<ScenePassState> ShowReplay::scenePassStatesOfShow(Scene& scene, std:
         }
     };
     note(0.0);
-    const double showLength = static_cast<double>(CameraPath().points().back().time) + scriptTail;
-    const long steps = static_cast<long>(std::ceil(showLength / animationInterval));
-    for (long i = 0; i < steps; ++i) {
+    // To the show's end, and on while the script's last changes run (a
+    // script that never settles is cut at twice the show).
+    const long showSteps = static_cast<long>(std::ceil(showLength() / animationInterval));
+    for (long i = 0; i < showSteps || (scriptRunning(scene) && i < 2 * showSteps); ++i) {
         scene.animate(animationInterval);
         note(animationInterval);
     }

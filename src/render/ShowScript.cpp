@@ -1,5 +1,6 @@
 #include "render/ShowScript.h"
 
+#include "camera/CameraPath.h"
 #include "render/Scene.h"
 
 namespace {
@@ -83,6 +84,11 @@ void returnSpotLight(SpotLight& light)
 }
 
 } // namespace
+
+double showLength()
+{
+    return static_cast<double>(CameraPath().points().back().time);
+}
 
 void registerShowScript(Scene& scene)
 {
