@@ -117,9 +117,9 @@ void PointLight::prepareShadowPass(GLuint framebuffer, Shader& shader)
     // changed it since this one last moved.
     sharedFarPlane = manager->pointShadowFar();
     updateShadowMatrices();
-    shader.setVec3("lightPos", parameters.position);
+    shader.set(shadowUniform::lightPosition, parameters.position);
     for (int face = 0; face < cubeFaceCount; ++face)
-        shader.setMat4("shadowMatrices[" + std::to_string(face) + "]", shadowMatrices[face]);
+        shader.set(shadowUniform::cubeFaceMatrix(face), shadowMatrices[face]);
 }
 
 void PointLight::restoreState(const LightState& state)

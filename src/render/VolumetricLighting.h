@@ -18,5 +18,7 @@ public:
     void prepare(LightManager& lightManager, GLuint sceneDepthTexture);
 
     Shader shader;
+    // The scene's size over the program's target's.
+    Uniform<int> resolutionDivisor = shader.uniform<int>("resolutionDivisor");
     int lightFlagIndex = 0;
 };
