@@ -70,11 +70,12 @@ void Mesh::draw(Shader& shader, const std::vector<Texture>& textures, const std:
     // Every map has its own unit, so one call binds them all; an absent
     // map's unit gets the stand-in, or is emptied ("controls" tells the
     // program not to read it either way).
-    const GLuint maps[materialMapCount] = {
-        nameOf(textures, material.diffuseTexture, absentMapStandIn), tones ? tones->id : 0u,
-        nameOf(textures, material.specularTexture, absentMapStandIn),
-        nameOf(textures, material.normalTexture, absentMapStandIn),
-        nameOf(textures, material.heightTexture, absentMapStandIn)};
+    GLuint maps[materialMapCount] = {};
+    maps[diffuseMapSlot] = nameOf(textures, material.diffuseTexture, absentMapStandIn);
+    maps[tonalArtMapSlot] = tones ? tones->id : 0u;
+    maps[specularMapSlot] = nameOf(textures, material.specularTexture, absentMapStandIn);
+    maps[normalMapSlot] = nameOf(textures, material.normalTexture, absentMapStandIn);
+    maps[heightMapSlot] = nameOf(textures, material.heightTexture, absentMapStandIn);
     glBindTextures(static_cast<GLuint>(firstUnit), materialMapCount, maps);
 
     if (tones)
