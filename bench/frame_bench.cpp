@@ -131,8 +131,8 @@ void drawSceneInListOrder()
             continue;
         const glm::mat4 world = geometry->extraTransform * geometry->transform;
         shader.use();
-        shader.setMat4("model", world);
-        shader.setFloat("alpha", geometry->alpha);
+        shader.set(drawUniform::model, world);
+        shader.set(drawUniform::alpha, geometry->alpha);
         Model& model = *geometry->model;
         int lastMaterial = -1;
         std::vector<std::size_t> transparent;
@@ -153,7 +153,7 @@ void drawSceneInListOrder()
             }
         }
         for (const std::size_t i : transparent) {
-            shader.setFloat("alpha", model.meshes[i].material.opacity);
+            shader.set(drawUniform::alpha, model.meshes[i].material.opacity);
             model.meshes[i].draw(shader, model.loadedTextures, model.tonalArtMaps, firstUnit,
                                 hatchingModeFor(scene().hatchingBlend));
         }

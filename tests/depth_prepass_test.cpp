@@ -132,7 +132,7 @@ protected:
         applyPassState(written);
         const glm::mat4 identity(1.0f);
         for (auto& [name, object] : scene->objects)
-            object->draw(textureUnit::firstMaterialMap, *scene->scenePass.program, camera->frustum.planes, identity,
+            object->draw(textureUnit::diffuseMapUnit, *scene->scenePass.program, camera->frustum.planes, identity,
                          hatchingMode, MeshBlending::written);
         PassState blended = written;
         blended.color = TargetStart::keep;
@@ -140,7 +140,7 @@ protected:
         blended.blending = alphaOver;
         applyPassState(blended);
         for (auto& [name, object] : scene->objects)
-            object->draw(textureUnit::firstMaterialMap, *scene->scenePass.program, camera->frustum.planes, identity,
+            object->draw(textureUnit::diffuseMapUnit, *scene->scenePass.program, camera->frustum.planes, identity,
                          hatchingMode, MeshBlending::blended);
     }
 

@@ -35,6 +35,11 @@ const std::map<std::string, std::set<std::string>> allowedIncludes = {
     {"capture", {"platform", "gl", "camera", "shaders", "content", "scene", "lights", "render", "app"}},
 };
 
+// Include folders that belong to a layer without being its source folder:
+// the GLSL files the shaders layer declares the programs' interfaces in
+// (assets/shaders/, read as "glsl/NAME").
+const std::map<std::string, std::string> layerOfIncludeFolder = {{"glsl", "shaders"}};
+
 // The folder a quoted include names ("render/Scene.h" -> "render"); none
 // for a system include or a header named without its folder.
 std::optional<std::string> includedFolder(const std::string& line)
@@ -43,7 +48,8 @@ std::optional<std::string> includedFolder(const std::string& line)
     std::smatch match;
     if (!std::regex_search(line, match, quotedInclude))
         return std::nullopt;
-    return match[1].str();
+    const auto layer = layerOfIncludeFolder.find(match[1].str());
+    return layer == layerOfIncludeFolder.end() ? match[1].str() : layer->second;
 }
 
 // Why an include in `folder` breaks the layering; empty when it does not.
@@ -81,6 +87,8 @@ TEST(Layering, TheCheckTellsAllowedFromForbiddenIncludes)
         {"shaders", "#include \"lights/LightManager.h\"", true},
         {"scene", "  #  include \"render/Scene.h\"", true},
         {"gl", "#include \"camera/Camera.h\"", true},
+        {"shaders", "#include \"glsl/uniform_blocks.txt\"", false},
+        {"gl", "#include \"glsl/uniform_blocks.txt\"", true},
         {"newfolder", "#include \"gl/Gl.h\"", true},
     };
     for (const auto& c : cases)

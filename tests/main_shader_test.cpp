@@ -44,8 +44,9 @@ void main() { gl_Position = viewProjection * model * vec4(position, 1.0); }
 // optimised away.
 const char* const sceneFragmentSource = R"(#version 440 core
 #include "uniform_blocks.txt"
-layout (binding = 0) uniform sampler2DShadow spotLightsDepthMaps[SPOT_LIGHT_COUNT];
-layout (binding = SPOT_LIGHT_COUNT) uniform samplerCube pointLightsDepthMaps[POINT_LIGHT_COUNT];
+#include "texture_units.txt"
+layout (binding = spotShadowMapUnit) uniform sampler2DShadow spotLightsDepthMaps[SPOT_LIGHT_COUNT];
+layout (binding = pointShadowMapUnit) uniform samplerCube pointLightsDepthMaps[POINT_LIGHT_COUNT];
 uniform float alpha;
 out vec4 colour;
 void main()
@@ -80,10 +81,13 @@ bool deletedByTheApplication(GLuint program)
     return flagged == GL_TRUE;
 }
 
-// The shared blocks as the build ships them, for the stand-in's folder.
-std::string shippedBlocksText()
+// The shared declarations as the build ships them, for the stand-in's
+// folder.
+const char* const sharedFiles[] = {"uniform_blocks.txt", "texture_units.txt", "shader_interface.txt"};
+
+std::string shippedText(const std::string& name)
 {
-    std::ifstream file(shaderDirectory + "uniform_blocks.txt");
+    std::ifstream file(shaderDirectory + name);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
@@ -103,9 +107,11 @@ protected:
         manager->addPointLight(LightParameters({10.4277f, 4.78483f, -0.128228f}, {1.0f, 0.9f, 0.9f}));
         manager->addSpotLight(spot);
 
-        const std::string blocks = shippedBlocksText();
-        ASSERT_NE(blocks, "") << "the build's assets hold the shared blocks";
-        folder.write("assets/shaders/uniform_blocks.txt", blocks);
+        for (const char* name : sharedFiles) {
+            const std::string text = shippedText(name);
+            ASSERT_NE(text, "") << "the build's assets hold " << name;
+            folder.write(std::string("assets/shaders/") + name, text);
+        }
         folder.write("assets/shaders/basicShader_vs.txt", sceneVertexSource);
         folder.write("assets/shaders/basicShader_fs.txt", sceneFragmentSource);
         uniforms = std::make_unique<FrameUniforms>();

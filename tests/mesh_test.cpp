@@ -100,7 +100,7 @@ TEST(SphereOutsideFrustum, MovesTheCentreButNotTheRadius)
 
 namespace {
 
-constexpr int firstUnit = textureUnit::firstMaterialMap;  // units below belong to shadow maps
+constexpr int firstUnit = textureUnit::diffuseMapUnit;  // units below belong to shadow maps
 
 // GL objects for one material binding: a textured triangle, its textures and
 // tonal art maps, and the probe program that logs what a draw sees.
@@ -357,7 +357,7 @@ namespace {
 
 constexpr int targetSize = 8;
 // The shipped scene program's shadow maps: one spot map, two point maps.
-constexpr int sceneFirstUnit = textureUnit::firstMaterialMap;
+constexpr int sceneFirstUnit = textureUnit::diffuseMapUnit;
 
 // The shipped scene program (read from the build directory's assets) drawing
 // into a small colour target, with no light on: what a mesh shows is its

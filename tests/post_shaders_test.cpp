@@ -779,6 +779,7 @@ protected:
         lights.spotLightsVolume[0].hasVolume = 1;
         lights.spotLightsVolume[0].phi = 20000;
         lights.spotLightsVolume[0].tau = 0.01f;
+        lights.spotLightsVolume[0].scale = 1.0f;  // the hall's
         cameraBlock.inverseView = glm::inverse(view);
         cameraBlock.inverseProjection = glm::inverse(projection);
         cameraBlock.viewProjection = projection * view;

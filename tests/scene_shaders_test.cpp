@@ -32,12 +32,12 @@ constexpr float shadowFar = 100.0f;
 
 // Texture units the program declares: spot map, two point cube maps, then
 // the material's maps.
-constexpr int spotMapUnit = textureUnit::firstSpotShadowMap;
-constexpr int firstPointMapUnit = textureUnit::firstPointShadowMap;
-constexpr int diffuseUnit = textureUnit::materialMap(textureUnit::diffuse);
-constexpr int tonalArtMapUnit = textureUnit::materialMap(textureUnit::tonalArtMap);
-constexpr int specularUnit = textureUnit::materialMap(textureUnit::specular);
-constexpr int normalUnit = textureUnit::materialMap(textureUnit::normal);
+constexpr int spotMapUnit = textureUnit::spotShadowMapUnit;
+constexpr int firstPointMapUnit = textureUnit::pointShadowMapUnit;
+constexpr int diffuseUnit = textureUnit::diffuseMapUnit;
+constexpr int tonalArtMapUnit = textureUnit::tonalArtMapUnit;
+constexpr int specularUnit = textureUnit::specularMapUnit;
+constexpr int normalUnit = textureUnit::normalMapUnit;
 
 constexpr int hatchingOff = 0;
 constexpr int hatchingOnly = 1;

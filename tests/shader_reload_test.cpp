@@ -92,6 +92,29 @@ TEST_F(ShaderReload, AnEditThatBuildsReplacesTheProgramAndKeepsItsValues)
     EXPECT_EQ(uniformFloat(shader->programId, "amount"), 0.25f);
 }
 
+// A handle is found again in the rebuilt program: a uniform the edit moves
+// is set where it now lives, one the edit adds becomes settable.
+TEST_F(ShaderReload, HandlesFindTheirUniformsInTheRebuiltProgram)
+{
+    const Uniform<float> amount = shader->uniform<float>("amount");
+    const Uniform<float> added = shader->uniform<float>("added");
+    write("reload_fs.txt", R"(#version 440 core
+uniform vec4 first[4];
+uniform float added;
+uniform float amount;
+out vec4 colour;
+void main() { colour = first[3] + vec4(amount, added, 0.0, 0.0); }
+)");
+    StdoutCapture output;
+    ASSERT_EQ(reloadShaders({shader.get()}).rebuilt, 1) << output.text();
+    shader->use();
+    shader->set(amount, 0.5f);
+    shader->set(added, 0.125f);
+    EXPECT_EQ(uniformFloat(shader->programId, "amount"), 0.5f);
+    EXPECT_EQ(uniformFloat(shader->programId, "added"), 0.125f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(ShaderReload, AnEditThatDoesNotBuildKeepsTheProgramAndNamesTheFile)
 {
     struct Case {

@@ -395,3 +395,67 @@ TEST_F(ShaderFiles, SettersReachTheProgramsUniforms)
 }
 
 } // namespace
+
+// The same uniforms through handles found once: each reaches its uniform,
+// a fixed handle ("controls") serves a program that never asked for it, and
+// a handle for a name the program lacks sets nothing.
+TEST_F(ShaderFiles, HandlesReachTheProgramsUniforms)
+{
+    write("pass_vs.txt", passVertex);
+    write("setters_fs.txt", settersFragment);
+    Shader shader("pass_vs.txt", "setters_fs.txt");
+    const Uniform<int> count = shader.uniform<int>("count");
+    const Uniform<float> amount = shader.uniform<float>("amount");
+    const Uniform<glm::vec2> pair = shader.uniform<glm::vec2>("pair");
+    const Uniform<glm::vec3> triple = shader.uniform<glm::vec3>("triple");
+    const Uniform<glm::vec4> quad = shader.uniform<glm::vec4>("quad");
+    const Uniform<glm::mat3> rotation = shader.uniform<glm::mat3>("rotation");
+    const Uniform<glm::mat4> transform = shader.uniform<glm::mat4>("transform");
+    const Uniform<float> secondLight = shader.uniform<float>("perLight[1]");
+    const Uniform<float> misspelt = shader.uniform<float>("misspelt");
+    EXPECT_EQ(shader.uniform<float>("amount").index, amount.index) << "a name asked for again has its handle";
+    shader.use();
+    const GLuint program = shader.programId;
+    auto location = [program](const char* name) { return glGetUniformLocation(program, name); };
+
+    glm::mat3 turned(1.0f);
+    turned[2][0] = 9.0f;
+    glm::mat4 moved(1.0f);
+    moved[3] = glm::vec4(10.0f, 11.0f, 12.0f, 1.0f);
+    shader.set(count, -7);
+    shader.set(amount, 0.25f);
+    shader.set(pair, {1.5f, -2.5f});
+    shader.set(triple, {1.0f, 2.0f, 3.0f});
+    shader.set(quad, {4.0f, 5.0f, 6.0f, 7.0f});
+    shader.set(drawUniform::controls, {1, 0, 0, 2});
+    shader.set(rotation, turned);
+    shader.set(transform, moved);
+    shader.set(secondLight, 0.75f);
+    shader.set(misspelt, 99.0f);
+    shader.set(Uniform<float>{}, 98.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "a handle without a location sends nothing";
+
+    GLint integers[4] = {};
+    glGetUniformiv(program, location("count"), integers);
+    EXPECT_EQ(integers[0], -7);
+    glGetUniformiv(program, location("controls"), integers);
+    EXPECT_EQ(glm::make_vec4(integers), glm::ivec4(1, 0, 0, 2));
+    GLfloat floats[16] = {};
+    glGetUniformfv(program, location("amount"), floats);
+    EXPECT_FLOAT_EQ(floats[0], 0.25f);
+    glGetUniformfv(program, location("pair"), floats);
+    EXPECT_EQ(glm::make_vec2(floats), glm::vec2(1.5f, -2.5f));
+    glGetUniformfv(program, location("triple"), floats);
+    EXPECT_EQ(glm::make_vec3(floats), glm::vec3(1.0f, 2.0f, 3.0f));
+    glGetUniformfv(program, location("quad"), floats);
+    EXPECT_EQ(glm::make_vec4(floats), glm::vec4(4.0f, 5.0f, 6.0f, 7.0f));
+    glGetUniformfv(program, location("rotation"), floats);
+    EXPECT_EQ(glm::make_mat3(floats), turned);
+    glGetUniformfv(program, location("transform"), floats);
+    EXPECT_EQ(glm::make_mat4(floats), moved);
+    glGetUniformfv(program, location("perLight[1]"), floats);
+    EXPECT_FLOAT_EQ(floats[0], 0.75f);
+    ASSERT_NE(shader.keptValue(amount), nullptr);
+    EXPECT_EQ(*shader.keptValue(amount), *shader.keptValue("amount")) << "one value, by handle or by name";
+    EXPECT_EQ(shader.keptValue(misspelt), nullptr);
+}

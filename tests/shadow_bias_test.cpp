@@ -157,7 +157,7 @@ protected:
 
     void drawFloor()
     {
-        floor->draw(textureUnit::firstMaterialMap, *sceneProgram, camera->frustum.planes, glm::mat4(1.0f),
+        floor->draw(textureUnit::diffuseMapUnit, *sceneProgram, camera->frustum.planes, glm::mat4(1.0f),
                     litOnlyHatching, MeshBlending::written);
     }
 

@@ -6,11 +6,13 @@
 // reads. And each sampler of the scene and post programs reads the unit the
 // C++ side binds its texture to.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <map>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "render/FrameUniforms.h"
 #include "shaders/Shader.h"
 #include "shaders/UniformBlocks.h"
+#include "support/BlockFields.h"
 #include "support/ColourTarget.h"
 #include "support/GlTestContext.h"
 #include "support/StdoutCapture.h"
@@ -35,71 +38,42 @@ std::string indexed(const char* array, std::size_t i)
     return std::string(array) + "[" + std::to_string(i) + "]";
 }
 
-BlockTable cameraTable()
+// GL's name for each GLSL type the blocks declare.
+GLenum glTypeOf(const std::string& glslType)
 {
-    return {
-        {"viewProjection", {offsetof(CameraBlock, viewProjection), GL_FLOAT_MAT4}},
-        {"inverseView", {offsetof(CameraBlock, inverseView), GL_FLOAT_MAT4}},
-        {"inverseProjection", {offsetof(CameraBlock, inverseProjection), GL_FLOAT_MAT4}},
-        {"viewPos", {offsetof(CameraBlock, viewPos), GL_FLOAT_VEC3}},
-        {"nearZ", {offsetof(CameraBlock, nearZ), GL_FLOAT}},
-        {"farZ", {offsetof(CameraBlock, farZ), GL_FLOAT}},
+    static const std::map<std::string, GLenum> types = {
+        {"float", GL_FLOAT},         {"int", GL_INT},           {"bool32", GL_BOOL},
+        {"vec3", GL_FLOAT_VEC3},     {"vec4", GL_FLOAT_VEC4},   {"mat4", GL_FLOAT_MAT4},
     };
+    const auto found = types.find(glslType);
+    return found == types.end() ? GL_NONE : found->second;
 }
 
-BlockTable lightsTable()
+// Every value the definition of S lists, named as the driver names a block
+// member ("spotLights[0].position", "lightSpaceMatrix[0]"), at its offset
+// in the C++ struct from the block's start.
+template <typename S>
+void addFields(const std::string& prefix, std::size_t start, BlockTable& table)
+{
+    Fields<S>::each([&](const char* name, std::size_t offset, int count, const char* glslType, auto* tag) {
+        using Element = std::remove_pointer_t<decltype(tag)>;
+        for (int k = 0; k < std::max(count, 1); ++k) {
+            const std::string element = prefix + name + (count > 0 ? "[" + std::to_string(k) + "]" : "");
+            const std::size_t at = start + offset + static_cast<std::size_t>(k) * sizeof(Element);
+            if constexpr (Fields<Element>::listed)
+                addFields<Element>(element + ".", at, table);
+            else
+                table[element] = {at, glTypeOf(glslType)};
+        }
+    });
+}
+
+template <typename Block>
+BlockTable tableOf()
 {
     BlockTable table;
-    for (std::size_t i = 0; i < spotLightCount; ++i) {
-        const std::size_t spot = offsetof(LightsBlock, spotLights) + i * sizeof(SpotLightStd140);
-        const std::string name = indexed("spotLights", i) + ".";
-        table[name + "position"] = {spot + offsetof(SpotLightStd140, position), GL_FLOAT_VEC3};
-        table[name + "cutOff"] = {spot + offsetof(SpotLightStd140, cutOff), GL_FLOAT};
-        table[name + "direction"] = {spot + offsetof(SpotLightStd140, direction), GL_FLOAT_VEC3};
-        table[name + "outerCutOff"] = {spot + offsetof(SpotLightStd140, outerCutOff), GL_FLOAT};
-        table[name + "energy"] = {spot + offsetof(SpotLightStd140, energy), GL_FLOAT_VEC3};
-        table[name + "constant"] = {spot + offsetof(SpotLightStd140, constant), GL_FLOAT};
-        table[name + "linear"] = {spot + offsetof(SpotLightStd140, linear), GL_FLOAT};
-        table[name + "quadratic"] = {spot + offsetof(SpotLightStd140, quadratic), GL_FLOAT};
-        table[name + "bias"] = {spot + offsetof(SpotLightStd140, bias), GL_FLOAT};
-        table[name + "isActive"] = {spot + offsetof(SpotLightStd140, isActive), GL_BOOL};
-
-        const std::size_t volume = offsetof(LightsBlock, spotLightsVolume) + i * sizeof(SpotLightVolumeStd140);
-        const std::string volumeName = indexed("spotLightsVolume", i) + ".";
-        table[volumeName + "hasVolume"] = {volume + offsetof(SpotLightVolumeStd140, hasVolume), GL_INT};
-        table[volumeName + "phi"] = {volume + offsetof(SpotLightVolumeStd140, phi), GL_INT};
-        table[volumeName + "tau"] = {volume + offsetof(SpotLightVolumeStd140, tau), GL_FLOAT};
-        table[volumeName + "scale"] = {volume + offsetof(SpotLightVolumeStd140, scale), GL_FLOAT};
-
-        const std::size_t matrix = i * sizeof(glm::mat4);
-        table[indexed("lightSpaceMatrix", i)] = {offsetof(LightsBlock, lightSpaceMatrix) + matrix, GL_FLOAT_MAT4};
-        table[indexed("lightProjectionMatrix", i)] = {offsetof(LightsBlock, lightProjectionMatrix) + matrix,
-                                                      GL_FLOAT_MAT4};
-        table[indexed("lightViewMatrix", i)] = {offsetof(LightsBlock, lightViewMatrix) + matrix, GL_FLOAT_MAT4};
-    }
-    for (std::size_t j = 0; j < pointLightCount; ++j) {
-        const std::size_t point = offsetof(LightsBlock, pointLights) + j * sizeof(PointLightStd140);
-        const std::string name = indexed("pointLights", j) + ".";
-        table[name + "position"] = {point + offsetof(PointLightStd140, position), GL_FLOAT_VEC3};
-        table[name + "constant"] = {point + offsetof(PointLightStd140, constant), GL_FLOAT};
-        table[name + "energy"] = {point + offsetof(PointLightStd140, energy), GL_FLOAT_VEC3};
-        table[name + "linear"] = {point + offsetof(PointLightStd140, linear), GL_FLOAT};
-        table[name + "quadratic"] = {point + offsetof(PointLightStd140, quadratic), GL_FLOAT};
-        table[name + "bias"] = {point + offsetof(PointLightStd140, bias), GL_FLOAT};
-        table[name + "isActive"] = {point + offsetof(PointLightStd140, isActive), GL_BOOL};
-    }
-    table["far_plane"] = {offsetof(LightsBlock, far_plane), GL_FLOAT};
+    addFields<Block>("", 0, table);
     return table;
-}
-
-BlockTable drawingTable()
-{
-    return {
-        {"paper", {offsetof(DrawingBlock, paper), GL_FLOAT_VEC3}},
-        {"lineWidth", {offsetof(DrawingBlock, lineWidth), GL_FLOAT}},
-        {"materialDarkening", {offsetof(DrawingBlock, materialDarkening), GL_FLOAT}},
-        {"strokeTexelsPerPixel", {offsetof(DrawingBlock, strokeTexelsPerPixel), GL_FLOAT}},
-    };
 }
 
 struct BlockExpectation {
@@ -109,9 +83,9 @@ struct BlockExpectation {
     BlockTable (*table)();
 };
 
-const BlockExpectation cameraBlock{"Camera", blockBinding::camera, sizeof(CameraBlock), cameraTable};
-const BlockExpectation lightsBlock{"Lights", blockBinding::lights, sizeof(LightsBlock), lightsTable};
-const BlockExpectation drawingBlock{"Drawing", blockBinding::drawing, sizeof(DrawingBlock), drawingTable};
+const BlockExpectation cameraBlock{"Camera", CameraBlock::binding, sizeof(CameraBlock), tableOf<CameraBlock>};
+const BlockExpectation lightsBlock{"Lights", LightsBlock::binding, sizeof(LightsBlock), tableOf<LightsBlock>};
+const BlockExpectation drawingBlock{"Drawing", DrawingBlock::binding, sizeof(DrawingBlock), tableOf<DrawingBlock>};
 
 // One active block member as the driver describes it. An array of plain
 // values is one member, named after its first element, of several
@@ -259,29 +233,33 @@ std::vector<ProgramSamplers> samplerTables()
 {
     using namespace textureUnit;
     std::vector<SamplerUnit> scene = {
-        {"diffuseMap", materialMap(diffuse)}, {"tonalArtMap", materialMap(tonalArtMap)},
-        {"specularMap", materialMap(specular)}, {"normalMap", materialMap(normal)},
-        {"heightMap", materialMap(height), true},
+        {"diffuseMap", diffuseMapUnit}, {"tonalArtMap", tonalArtMapUnit},
+        {"specularMap", specularMapUnit}, {"normalMap", normalMapUnit},
+        {"heightMap", heightMapUnit, true},
     };
     std::vector<SamplerUnit> shafts;
     for (std::size_t i = 0; i < spotLightCount; ++i) {
-        scene.push_back({indexed("spotLightsDepthMaps", i), firstSpotShadowMap + static_cast<GLint>(i)});
-        shafts.push_back({indexed("spotLightsDepthMaps", i), firstSpotShadowMap + static_cast<GLint>(i)});
+        scene.push_back({indexed("spotLightsDepthMaps", i), spotShadowMapUnit + static_cast<GLint>(i)});
+        shafts.push_back({indexed("spotLightsDepthMaps", i), spotShadowMapUnit + static_cast<GLint>(i)});
     }
     for (std::size_t j = 0; j < pointLightCount; ++j)
-        scene.push_back({indexed("pointLightsDepthMaps", j), firstPointShadowMap + static_cast<GLint>(j)});
+        scene.push_back({indexed("pointLightsDepthMaps", j), pointShadowMapUnit + static_cast<GLint>(j)});
     // The light-shaft pass binds the spot maps, then the scene's depth.
-    shafts.push_back({"sceneDepth", firstSpotShadowMap + static_cast<GLint>(spotLightCount)});
-    // The post passes bind their inputs in one call from unit 0, in the
-    // order render/Scene.cpp lists them.
+    shafts.push_back({"sceneDepth", shaftSceneDepthUnit});
     return {
         {"scene", {"basicShader_vs.txt", "basicShader_fs.txt"}, scene},
         {"lightShafts", {"vol_vs.txt", "vol_fs.txt"}, shafts},
-        {"blur", {"base_vs.txt", "simple_blur_fs.txt"}, {{"u_texture", 0}}},
-        {"contours", {"base_vs.txt", "contouring_fs.txt"}, {{"depthInformation", 0}, {"normalInformation", 1}}},
+        {"blur", {"base_vs.txt", "simple_blur_fs.txt"}, {{"u_texture", blurInputUnit}}},
+        {"contours",
+         {"base_vs.txt", "contouring_fs.txt"},
+         {{"depthInformation", contourDepthUnit}, {"normalInformation", contourNormalsUnit}}},
         {"combine",
          {"base_vs.txt", "2tex_combine_fs.txt"},
-         {{"litRender", 0}, {"tamRender", 1}, {"volumetricLights", 2}, {"contourMask", 3}, {"sceneDepth", 4}}},
+         {{"litRender", combineLitUnit},
+          {"tamRender", combineHatchedUnit},
+          {"volumetricLights", combineShaftsUnit},
+          {"contourMask", combineContoursUnit},
+          {"sceneDepth", combineSceneDepthUnit}}},
     };
 }
 

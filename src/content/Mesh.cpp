@@ -5,13 +5,6 @@
 #include "content/BoundingSphere.h"
 
 namespace {
-// Material uniform names, built once.
-const std::string toneCountUniform = "nrTones";
-const std::string diffuseColorUniform = "material.diffuseColor";
-const std::string specularColorUniform = "material.specularColor";
-const std::string emissiveColorUniform = "material.emissiveColor";
-const std::string shininessUniform = "material.shininess";
-const std::string controlsUniform = "controls";
 
 struct VertexAttribute {
     GLuint location;
@@ -77,25 +70,26 @@ void Mesh::draw(Shader& shader, const std::vector<Texture>& textures, const std:
     // Every map has its own unit, so one call binds them all; an absent
     // map's unit gets the stand-in, or is emptied ("controls" tells the
     // program not to read it either way).
-    const GLuint maps[materialMapCount] = {
-        nameOf(textures, material.diffuseTexture, absentMapStandIn), tones ? tones->id : 0u,
-        nameOf(textures, material.specularTexture, absentMapStandIn),
-        nameOf(textures, material.normalTexture, absentMapStandIn),
-        nameOf(textures, material.heightTexture, absentMapStandIn)};
+    GLuint maps[materialMapCount] = {};
+    maps[diffuseMapSlot] = nameOf(textures, material.diffuseTexture, absentMapStandIn);
+    maps[tonalArtMapSlot] = tones ? tones->id : 0u;
+    maps[specularMapSlot] = nameOf(textures, material.specularTexture, absentMapStandIn);
+    maps[normalMapSlot] = nameOf(textures, material.normalTexture, absentMapStandIn);
+    maps[heightMapSlot] = nameOf(textures, material.heightTexture, absentMapStandIn);
     glBindTextures(static_cast<GLuint>(firstUnit), materialMapCount, maps);
 
     if (tones)
-        shader.setInt(toneCountUniform, tones->tones);
+        shader.set(drawUniform::toneCount, tones->tones);
     else
-        shader.setVec3(diffuseColorUniform, material.diffuseColor);
+        shader.set(drawUniform::diffuseColor, material.diffuseColor);
     if (material.specularTexture == noTexture)
-        shader.setVec3(specularColorUniform, material.specularColor);
-    shader.setVec3(emissiveColorUniform, material.emissiveColor);
-    shader.setFloat(shininessUniform, material.shininess);
+        shader.set(drawUniform::specularColor, material.specularColor);
+    shader.set(drawUniform::emissiveColor, material.emissiveColor);
+    shader.set(drawUniform::shininess, material.shininess);
     // The third component tells the scene program that a normal map is
     // bound.
-    shader.setIVec4(controlsUniform, glm::ivec4(hasDiffuse ? 1 : 0, material.specularTexture != noTexture ? 1 : 0,
-                                                material.normalTexture != noTexture ? 1 : 0, hatchingMode));
+    shader.set(drawUniform::controls, glm::ivec4(hasDiffuse ? 1 : 0, material.specularTexture != noTexture ? 1 : 0,
+                                                 material.normalTexture != noTexture ? 1 : 0, hatchingMode));
 
     drawElements();
 }

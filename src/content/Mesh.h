@@ -16,11 +16,19 @@
 #include "content/TonalArtMap.h"
 #include "content/Vertex.h"
 #include "shaders/Shader.h"
+#include "shaders/UniformBlocks.h"
 
 // The material's maps, one texture unit each from the first material unit
-// on, in this order, whether the material has them or not.
-enum MaterialMapSlot : int { diffuseMapSlot, tonalArtMapSlot, specularMapSlot, normalMapSlot, heightMapSlot,
-                             materialMapCount };
+// (the diffuse map's) on, whether the material has them or not, in the
+// order the scene program's units have them ("texture_units.txt").
+enum MaterialMapSlot : int {
+    diffuseMapSlot = 0,
+    tonalArtMapSlot = textureUnit::tonalArtMapUnit - textureUnit::diffuseMapUnit,
+    specularMapSlot = textureUnit::specularMapUnit - textureUnit::diffuseMapUnit,
+    normalMapSlot = textureUnit::normalMapUnit - textureUnit::diffuseMapUnit,
+    heightMapSlot = textureUnit::heightMapUnit - textureUnit::diffuseMapUnit,
+    materialMapCount = heightMapSlot + 1
+};
 
 class Mesh {
 public:

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr float opaque = 1.0f;
-const std::string alphaUniform = "alpha";
 
 }  // namespace
 
@@ -119,7 +118,7 @@ void Model::draw(Shader& shader, int firstUnit, const FrustumPlanes& planes, con
 
     if (blendedHalf) {
         for (const std::size_t i : transparent) {
-            shader.setFloat(alphaUniform, meshes[i].material.opacity);
+            shader.set(drawUniform::alpha, meshes[i].material.opacity);
             meshes[i].draw(shader, loadedTextures, tonalArtMaps, firstUnit, hatchingMode, absentMaps);
         }
     }

@@ -53,7 +53,7 @@ float LightManager::pointShadowFar() const
 void LightManager::renderShadowMaps(const SceneObjectMap& objects)
 {
     omniDepthShader.use();
-    omniDepthShader.setFloat("far_plane", pointShadowFar());
+    omniDepthShader.set(shadowUniform::farPlane, pointShadowFar());
     for (PointLight& light : pointLights) {
         if (!light.shadowDirty)
             continue;

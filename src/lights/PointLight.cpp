@@ -97,9 +97,9 @@ void PointLight::prepareShadowPass(GLuint framebuffer, Shader& shader)
     glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depthMap, 0);
     applyPassState(shadowMapPass(framebuffer, pointShadowMapSize));
     updateShadowMatrices();
-    shader.setVec3("lightPos", parameters.position);
+    shader.set(shadowUniform::lightPosition, parameters.position);
     for (int face = 0; face < cubeFaceCount; ++face)
-        shader.setMat4("shadowMatrices[" + std::to_string(face) + "]", shadowMatrices[face]);
+        shader.set(shadowUniform::cubeFaceMatrix(face), shadowMatrices[face]);
 }
 
 void PointLight::restoreState(const LightState& state)

@@ -93,9 +93,27 @@ void SLParticleSystem::initialise(const glm::vec3& position, Shader* updateShade
     initialCone_ = {this->direction, position, innerCos, outerCos, power, scale};
     fillWithLauncher();
 
+    update_.timeDelta = updateShader->uniform<float>("timeDelta");
+    update_.launcherInterval = updateShader->uniform<float>("launcherDur");
+    update_.lifetime = updateShader->uniform<float>("shellDur");
+    update_.spawnConeCosine = updateShader->uniform<float>("spawnConeCosine");
+    update_.dustScale = updateShader->uniform<float>("dustScale");
+    update_.randoms = updateShader->uniform<glm::vec4>("randoms");
+    update_.coneRotation = updateShader->uniform<glm::mat3>("dirRot");
+    update_.lightDirection = updateShader->uniform<glm::vec3>("lightDir");
+    update_.lightPosition = updateShader->uniform<glm::vec3>("lightPos");
+    render_.viewProjection = renderShader->uniform<glm::mat4>("VP");
+    render_.viewportSize = renderShader->uniform<glm::vec2>("viewportSize");
+    render_.lightDirection = renderShader->uniform<glm::vec3>("lightDir");
+    render_.lightPosition = renderShader->uniform<glm::vec3>("lightPos");
+    render_.outerConeCosine = renderShader->uniform<float>("outerConeCosine");
+    render_.innerConeCosine = renderShader->uniform<float>("innerConeCosine");
+    render_.lightPower = renderShader->uniform<float>("lightPower");
+    render_.dustScale = renderShader->uniform<float>("dustScale");
+
     updateShader->use();
-    updateShader->setFloat("launcherDur", warmUpLauncherInterval);
-    updateShader->setFloat("shellDur", particleLifetime);
+    updateShader->set(update_.launcherInterval, warmUpLauncherInterval);
+    updateShader->set(update_.lifetime, particleLifetime);
 
     this->updateShader = updateShader;
     this->renderShader = renderShader;
@@ -132,7 +150,7 @@ void SLParticleSystem::restart()
     power = initialCone_.power;
     scale = initialCone_.scale;
     updateShader->use();
-    updateShader->setFloat("launcherDur", warmUpLauncherInterval);
+    updateShader->set(update_.launcherInterval, warmUpLauncherInterval);
 }
 
 void SLParticleSystem::update(float deltaTime)
@@ -146,7 +164,7 @@ void SLParticleSystem::update(float deltaTime)
         ++frameCount;
         if (frameCount == warmUpUpdates) {
             updateShader->use();
-            updateShader->setFloat("launcherDur", steadyLauncherInterval);
+            updateShader->set(update_.launcherInterval, steadyLauncherInterval);
         }
     } else {
         elapsedTime += step;
@@ -155,13 +173,13 @@ void SLParticleSystem::update(float deltaTime)
     const glm::vec4 randoms = drawParticleRandoms();
 
     updateShader->use();
-    updateShader->setFloat("timeDelta", step);
-    updateShader->setVec4("randoms", randoms);
-    updateShader->setMat3("dirRot", coneRotation(direction));
-    updateShader->setVec3("lightDir", direction);
-    updateShader->setVec3("lightPos", position);
-    updateShader->setFloat("spawnConeCosine", spawnCos);
-    updateShader->setFloat("dustScale", scale);
+    updateShader->set(update_.timeDelta, step);
+    updateShader->set(update_.randoms, randoms);
+    updateShader->set(update_.coneRotation, coneRotation(direction));
+    updateShader->set(update_.lightDirection, direction);
+    updateShader->set(update_.lightPosition, position);
+    updateShader->set(update_.spawnConeCosine, spawnCos);
+    updateShader->set(update_.dustScale, scale);
 
     applyPassState(updatePass());
     glBindVertexArray(vao);
@@ -206,14 +224,14 @@ void SLParticleSystem::render(const glm::mat4& viewProjection, const PassTarget&
 {
     applyPassState(drawPass(target));
     renderShader->use();
-    renderShader->setMat4("VP", viewProjection);
-    renderShader->setVec2("viewportSize", glm::vec2(target.width, target.height));
-    renderShader->setVec3("lightDir", direction);
-    renderShader->setVec3("lightPos", position);
-    renderShader->setFloat("outerConeCosine", outerCos);
-    renderShader->setFloat("innerConeCosine", innerCos);
-    renderShader->setFloat("lightPower", power);
-    renderShader->setFloat("dustScale", scale);
+    renderShader->set(render_.viewProjection, viewProjection);
+    renderShader->set(render_.viewportSize, glm::vec2(target.width, target.height));
+    renderShader->set(render_.lightDirection, direction);
+    renderShader->set(render_.lightPosition, position);
+    renderShader->set(render_.outerConeCosine, outerCos);
+    renderShader->set(render_.innerConeCosine, innerCos);
+    renderShader->set(render_.lightPower, power);
+    renderShader->set(render_.dustScale, scale);
 
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[writeIndex]);

@@ -6,12 +6,16 @@
 // as camera-facing sprites. The spot light pushes its cone, power and pose in
 // after each of its update steps.
 
+#include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "gl/Gl.h"
 #include "gl/GlName.h"
 #include "gl/PassState.h"
+#include "shaders/Uniform.h"
 
 class Shader;
 
@@ -88,6 +92,20 @@ public:
 
 private:
     void fillWithLauncher();
+
+    // The two programs' uniforms, found when initialise is given them.
+    struct UpdateUniforms {
+        Uniform<float> timeDelta, launcherInterval, lifetime, spawnConeCosine, dustScale;
+        Uniform<glm::vec4> randoms;
+        Uniform<glm::mat3> coneRotation;
+        Uniform<glm::vec3> lightDirection, lightPosition;
+    } update_;
+    struct RenderUniforms {
+        Uniform<glm::mat4> viewProjection;
+        Uniform<glm::vec2> viewportSize;
+        Uniform<glm::vec3> lightDirection, lightPosition;
+        Uniform<float> outerConeCosine, innerConeCosine, lightPower, dustScale;
+    } render_;
 
     struct Cone {
         glm::vec3 direction{0.0f};

@@ -106,7 +106,7 @@ void SpotLight::prepareShadowPass(GLuint framebuffer, Shader& shader)
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthMap, 0);
     applyPassState(shadowMapPass(framebuffer, spotShadowMapSize));
-    shader.setMat4("lightSpaceMatrix", lightSpaceMatrix);
+    shader.set(shadowUniform::lightSpaceMatrix, lightSpaceMatrix);
 }
 
 void SpotLight::queueTransition(const LightParameters& target, float duration, float delay)

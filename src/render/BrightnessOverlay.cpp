@@ -39,7 +39,7 @@ void BrightnessOverlay::draw(float currentBrightness, const FullScreenQuad& full
     if (currentBrightness < overlayThreshold)
         return;
     shader.use();
-    shader.setFloat("brightness", currentBrightness);
+    shader.set(brightness, currentBrightness);
     glBindVertexArray(quad.vao);
     glDrawElements(GL_TRIANGLES, overlayIndexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);

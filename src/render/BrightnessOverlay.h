@@ -38,4 +38,5 @@ public:
     // Built in this order: the quad, then its program.
     OverlayQuad quad;
     Shader shader;
+    Uniform<float> brightness = shader.uniform<float>("brightness");
 };

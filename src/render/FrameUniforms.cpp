@@ -31,9 +31,9 @@ DrawingBlock drawingBlockOf(const Look& look)
 }
 
 FrameUniforms::FrameUniforms()
-    : camera(blockBinding::camera, sizeof(CameraBlock), "Camera block"),
-      lights(blockBinding::lights, sizeof(LightsBlock), "Lights block"),
-      drawing(blockBinding::drawing, sizeof(DrawingBlock), "Drawing block")
+    : camera(CameraBlock::binding, sizeof(CameraBlock), "Camera block"),
+      lights(LightsBlock::binding, sizeof(LightsBlock), "Lights block"),
+      drawing(DrawingBlock::binding, sizeof(DrawingBlock), "Drawing block")
 {
     drawing.write(drawingBlockOf(Look{}));
 }

@@ -1,7 +1,6 @@
 #include "render/MainShader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -74,7 +73,8 @@ std::string variantDefinitions(VariantKey key)
 
 // Uniforms set per object before its meshes draw; a variant chosen by a
 // mesh must see them too.
-const char* const objectUniforms[] = {"model", "alpha"};
+constexpr Uniform<glm::mat4> objectPlacement = drawUniform::model;
+constexpr Uniform<float> objectOpacity = drawUniform::alpha;
 
 } // namespace
 
@@ -140,6 +140,8 @@ Shader& MainShader::keepVariant(VariantKey key, const ProgramSources& built, con
     std::cout << startupReport(built, build) << std::flush;
     auto made = std::make_unique<Shader>(fromProgram(build.program, sourceFiles));
     Shader& variant = *made;
+    for (const std::string& name : declaredNames())
+        variant.declareUniform(name);
     variants.emplace(key, std::move(made));
     return variant;
 }
@@ -213,7 +215,7 @@ void MainShader::prepareFrame(LightManager& manager)
     for (const PointLight& light : manager.pointLights)
         depthMaps.push_back(light.depthMap);
     if (!depthMaps.empty())
-        glBindTextures(textureUnit::firstSpotShadowMap, static_cast<GLsizei>(depthMaps.size()), depthMaps.data());
+        glBindTextures(textureUnit::spotShadowMapUnit, static_cast<GLsizei>(depthMaps.size()), depthMaps.data());
 }
 
 void MainShader::useFor(const DrawFeatures& features)
@@ -240,20 +242,18 @@ void MainShader::useFor(const DrawFeatures& features)
 // to is current.
 void MainShader::carryObjectUniforms(Shader& from, Shader& to)
 {
-    for (const char* name : objectUniforms) {
-        const UniformValue* value = from.keptValue(name);
-        if (value == nullptr)
-            continue;
-        if (value->kind == UniformValue::Kind::mat4) {
-            glm::mat4 matrix;
-            std::memcpy(&matrix[0][0], value->words.data(), sizeof(matrix));
-            to.setMat4(name, matrix);
-        } else if (value->kind == UniformValue::Kind::floats) {
-            float number = 0.0f;
-            std::memcpy(&number, value->words.data(), sizeof(number));
-            to.setFloat(name, number);
-        }
-    }
+    if (const UniformValue* placement = from.keptValue(objectPlacement))
+        to.setKeptValue(objectPlacement, *placement);
+    if (const UniformValue* opacity = from.keptValue(objectOpacity))
+        to.setKeptValue(objectOpacity, *opacity);
+}
+
+int MainShader::declareUniform(const std::string& name)
+{
+    const int index = Shader::declareUniform(name);
+    for (auto& [key, variant] : variants)
+        variant->declareUniform(name);
+    return index;
 }
 
 bool MainShader::rebuild(std::string& error)

@@ -72,6 +72,8 @@ public:
 
     // Rebuilds every variant from the files (F5); all or none are replaced.
     bool rebuild(std::string& error) override;
+    // Every variant, built or to come, has the name under the same handle.
+    int declareUniform(const std::string& name) override;
 
     // While set, variants built by draws are expected (a warm-up) and not
     // reported.

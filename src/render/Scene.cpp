@@ -21,13 +21,6 @@ namespace {
 const glm::vec2 verticalBlur{0.0f, 1.0f};
 const glm::vec2 horizontalBlur{1.0f, 0.0f};
 
-// Units of the passes' inputs, as their programs' samplers declare them.
-// Combine: lit image, hatched image, light shafts, contours, scene depth.
-constexpr int litImageUnit = 0;
-// Contour: scene depth, then normals.
-constexpr int contourDepthUnit = 0;
-constexpr int blurInputUnit = 0;
-
 // The window's size divided by divisor (rounded up), same samples.
 FrameFormat reduced(const FrameFormat& window, int divisor)
 {
@@ -118,7 +111,7 @@ void selectSceneOutputs(const RenderTarget& target, const SceneOutputs& shown)
 }
 
 // A pass's inputs on units first, first + 1, ... in one call; the programs
-// name the same units in their samplers' bindings.
+// name the same units in their samplers' bindings ("texture_units.txt").
 void bindTextures(int first, std::initializer_list<GLuint> textures)
 {
     glBindTextures(static_cast<GLuint>(first), static_cast<GLsizei>(textures.size()), textures.begin());
@@ -339,10 +332,10 @@ void Scene::drawSceneHalves(const FrustumPlanes& planes, int hatchingMode)
     MainShader& program = *scenePass.program;
     applyPassState(sceneWrittenHalf(scenePass.target, background, usesDepthPrepass(hatchingMode)));
     for (auto& [name, object] : objects)
-        object->draw(textureUnit::firstMaterialMap, program, planes, identity, hatchingMode, MeshBlending::written);
+        object->draw(textureUnit::diffuseMapUnit, program, planes, identity, hatchingMode, MeshBlending::written);
     applyPassState(sceneBlendedHalf(scenePass.target));
     for (auto& [name, object] : objects)
-        object->draw(textureUnit::firstMaterialMap, program, planes, identity, hatchingMode, MeshBlending::blended);
+        object->draw(textureUnit::diffuseMapUnit, program, planes, identity, hatchingMode, MeshBlending::blended);
 }
 
 void Scene::renderParticlePass()
@@ -362,7 +355,7 @@ void Scene::renderVolumetricPass()
 {
     const PassScope timing(passNames::volumetric);
     volumetricPass.lighting->prepare(*lightManager, scenePass.target.depthTexture);
-    volumetricPass.lighting->shader.setInt("resolutionDivisor", volumetricDivisor);
+    volumetricPass.lighting->shader.set(volumetricPass.lighting->resolutionDivisor, volumetricDivisor);
     applyPassState(overwritingPass(volumetricPass.target));
     fullScreenQuad.draw();
 }
@@ -372,13 +365,13 @@ void Scene::renderBlurPasses()
     const PassScope timing(passNames::blur);
     Shader& program = blurPass.program;
     program.use();
-    bindTextures(blurInputUnit, {volumetricPass.target.colorTextures[0]});
-    program.setVec2("dir", verticalBlur);
+    bindTextures(textureUnit::blurInputUnit, {volumetricPass.target.colorTextures[0]});
+    program.set(blurPass.direction, verticalBlur);
     applyPassState(overwritingPass(blurPass.vertical));
     fullScreenQuad.draw();
 
-    bindTextures(blurInputUnit, {blurPass.vertical.colorTextures[0]});
-    program.setVec2("dir", horizontalBlur);
+    bindTextures(textureUnit::blurInputUnit, {blurPass.vertical.colorTextures[0]});
+    program.set(blurPass.direction, horizontalBlur);
     applyPassState(overwritingPass(blurPass.horizontal));
     fullScreenQuad.draw();
 }
@@ -389,10 +382,10 @@ void Scene::renderContourPass()
     Shader& program = contourPass.program;
     const RenderTarget& scene = scenePass.target;
     program.use();
-    bindTextures(contourDepthUnit, {scene.depthTexture, scene.colorTextures[sceneAttachment::normals]});
-    program.setFloat("nearZ", camera->nearZ);
-    program.setFloat("farZ", camera->farZ);
-    program.setInt("MSCount", scene.samples);
+    bindTextures(textureUnit::contourDepthUnit, {scene.depthTexture, scene.colorTextures[sceneAttachment::normals]});
+    program.set(contourPass.nearZ, camera->nearZ);
+    program.set(contourPass.farZ, camera->farZ);
+    program.set(contourPass.samples, scene.samples);
     applyPassState(overwritingPass(contourPass.target));
     fullScreenQuad.draw();
 }
@@ -403,15 +396,15 @@ void Scene::renderCombinePass()
     Shader& program = combinePass.program;
     const RenderTarget& scene = scenePass.target;
     program.use();
-    bindTextures(litImageUnit, {scene.colorTextures[sceneAttachment::lit],
-                                scene.colorTextures[sceneAttachment::hatched], blurPass.horizontal.colorTextures[0],
-                                contourPass.target.colorTextures[0], scene.depthTexture});
+    bindTextures(textureUnit::combineLitUnit,
+                 {scene.colorTextures[sceneAttachment::lit], scene.colorTextures[sceneAttachment::hatched],
+                  blurPass.horizontal.colorTextures[0], contourPass.target.colorTextures[0], scene.depthTexture});
     // Without a lit spot the shafts were not drawn this frame: what their
     // target holds is an old frame's.
-    program.setInt("volumetricDivisor", anyLightShaftShows() ? volumetricDivisor : 0);
-    program.setFloat("blendMainTexture", shownHatchingBlend());
-    program.setFloat("contourBlend", shownContourBlend());
-    program.setInt("MSCount", scene.samples);
+    program.set(combinePass.volumetricDivisor, anyLightShaftShows() ? volumetricDivisor : 0);
+    program.set(combinePass.hatchingBlend, shownHatchingBlend());
+    program.set(combinePass.contourBlend, shownContourBlend());
+    program.set(combinePass.samples, scene.samples);
     applyPassState(combineIntoWindow(combinePass.window, background));
     fullScreenQuad.draw();
 }

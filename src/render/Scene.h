@@ -135,14 +135,22 @@ public:
         Shader program;
         RenderTarget vertical;
         RenderTarget horizontal;
+        Uniform<glm::vec2> direction = program.uniform<glm::vec2>("dir");
     } blurPass;
     struct ContourPass {
         Shader program;
         RenderTarget target;
+        Uniform<float> nearZ = program.uniform<float>("nearZ");
+        Uniform<float> farZ = program.uniform<float>("farZ");
+        Uniform<int> samples = program.uniform<int>("MSCount");
     } contourPass;
     struct CombinePass {
         Shader program;  // into the window
         FrameFormat window;
+        Uniform<int> volumetricDivisor = program.uniform<int>("volumetricDivisor");
+        Uniform<float> hatchingBlend = program.uniform<float>("blendMainTexture");
+        Uniform<float> contourBlend = program.uniform<float>("contourBlend");
+        Uniform<int> samples = program.uniform<int>("MSCount");
     } combinePass;
     struct BrightnessPass {
         BrightnessOverlay overlay;  // its own program and quad, into the window

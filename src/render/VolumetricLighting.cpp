@@ -13,10 +13,10 @@ VolumetricLighting::VolumetricLighting()
 void VolumetricLighting::prepare(LightManager& lightManager, GLuint sceneDepthTexture)
 {
     shader.use();
-    // One call: the spot maps on units 0 ... n - 1, the scene depth after.
+    // One call: the spot maps on their units, the scene depth after them.
     std::vector<GLuint> textures;
     for (const SpotLight& light : lightManager.spotLights)
         textures.push_back(light.depthMap);
     textures.push_back(sceneDepthTexture);
-    glBindTextures(textureUnit::firstSpotShadowMap, static_cast<GLsizei>(textures.size()), textures.data());
+    glBindTextures(textureUnit::spotShadowMapUnit, static_cast<GLsizei>(textures.size()), textures.data());
 }

@@ -18,4 +18,6 @@ public:
     void prepare(LightManager& lightManager, GLuint sceneDepthTexture);
 
     Shader shader;
+    // The scene's size over the program's target's.
+    Uniform<int> resolutionDivisor = shader.uniform<int>("resolutionDivisor");
 };

@@ -1,10 +1,5 @@
 #include "scene/SceneObjectGeometry.h"
 
-namespace {
-const std::string modelUniform = "model";
-const std::string alphaUniform = "alpha";
-}
-
 SceneObjectGeometry::SceneObjectGeometry(std::shared_ptr<Model> model, const glm::mat4& transform)
     : transform(transform), model(std::move(model))
 {
@@ -15,8 +10,8 @@ void SceneObjectGeometry::draw(int firstUnit, Shader& shader, const FrustumPlane
 {
     const glm::mat4 world = (extraTransform * transform) * parentTransform;
     shader.use();
-    shader.setMat4(modelUniform, world);
-    shader.setFloat(alphaUniform, alpha);
+    shader.set(drawUniform::model, world);
+    shader.set(drawUniform::alpha, alpha);
     model->draw(shader, firstUnit, planes, world, hatchingMode, alpha, half);
     for (auto& [childName, child] : children)
         child->draw(firstUnit, shader, planes, world, hatchingMode, half);
@@ -28,7 +23,7 @@ void SceneObjectGeometry::drawPrepassDepth(Shader& shader, const FrustumPlanes& 
     // The same product as draw()'s, so both passes place the vertices alike.
     const glm::mat4 world = (extraTransform * transform) * parentTransform;
     shader.use();
-    shader.setMat4(modelUniform, world);
+    shader.set(drawUniform::model, world);
     model->drawPrepassDepth(planes, world, alpha);
     for (auto& [childName, child] : children)
         child->drawPrepassDepth(shader, planes, world);
@@ -37,7 +32,7 @@ void SceneObjectGeometry::drawPrepassDepth(Shader& shader, const FrustumPlanes& 
 void SceneObjectGeometry::drawDepth(Shader& shader, const FrustumPlanes& planes, const glm::mat4& parentTransform)
 {
     shader.use();
-    shader.setMat4(modelUniform, transform);
+    shader.set(drawUniform::model, transform);
     const glm::mat4 cullTransform = transform * parentTransform;
     model->drawDepth(planes, cullTransform);
     for (auto& [childName, child] : children)
@@ -47,7 +42,7 @@ void SceneObjectGeometry::drawDepth(Shader& shader, const FrustumPlanes& planes,
 void SceneObjectGeometry::drawGeometry(Shader& shader)
 {
     shader.use();
-    shader.setMat4(modelUniform, transform);
+    shader.set(drawUniform::model, transform);
     for (const Mesh& mesh : model->meshes)
         if (mesh.material.opacity >= 1.0f && mesh.enabled)
             mesh.drawElements();

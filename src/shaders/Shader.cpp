@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -19,6 +20,13 @@ GLuint currentProgram = 0;
 // The transform-feedback outputs of the particle update program, in the
 // order they are written interleaved into one buffer.
 const char* const feedbackVaryings[4] = {"T", "P", "V", "A"};
+
+const char* const fixedUniformNames[fixedUniformCount] = {
+    "model", "alpha", "nrTones", "material.diffuseColor", "material.specularColor", "material.emissiveColor",
+    "material.shininess", "controls",
+    "lightSpaceMatrix", "lightPos", "far_plane",
+    "shadowMatrices[0]", "shadowMatrices[1]", "shadowMatrices[2]", "shadowMatrices[3]", "shadowMatrices[4]",
+    "shadowMatrices[5]"};
 
 namespace {
 
@@ -100,7 +108,8 @@ void setUseProgramFunction(UseProgramFunction function)
 }
 
 Shader::Shader(GLuint program, std::vector<std::string> files, bool captureVaryings)
-    : programId(program), sourceFiles(std::move(files)), capturesVaryings(captureVaryings)
+    : programId(program), sourceFiles(std::move(files)), capturesVaryings(captureVaryings),
+      declaredNames_(std::begin(fixedUniformNames), std::end(fixedUniformNames))
 {
     findUniformLocations();
 }
@@ -108,7 +117,8 @@ Shader::Shader(GLuint program, std::vector<std::string> files, bool captureVaryi
 Shader::Shader(Shader&& other) noexcept
     : programId(other.programId), sourceFiles(std::move(other.sourceFiles)),
       capturesVaryings(other.capturesVaryings), locations_(std::move(other.locations_)),
-      values_(std::move(other.values_))
+      values_(std::move(other.values_)), declaredNames_(std::move(other.declaredNames_)),
+      declaredLocations_(std::move(other.declaredLocations_))
 {
     other.programId = 0;
 }
@@ -123,6 +133,8 @@ Shader& Shader::operator=(Shader&& other) noexcept
     capturesVaryings = other.capturesVaryings;
     locations_ = std::move(other.locations_);
     values_ = std::move(other.values_);
+    declaredNames_ = std::move(other.declaredNames_);
+    declaredLocations_ = std::move(other.declaredLocations_);
     other.programId = 0;
     return *this;
 }
@@ -142,6 +154,7 @@ void Shader::release()
     programId = 0;
     locations_.clear();
     values_.clear();
+    declaredLocations_.assign(declaredNames_.size(), -1);
 }
 
 Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile)
@@ -156,7 +169,8 @@ Shader::Shader(const std::string& vertexFile, const std::string& fragmentFile, c
 }
 
 Shader::Shader(std::vector<std::string> files, bool captureVaryings)
-    : sourceFiles(std::move(files)), capturesVaryings(captureVaryings)
+    : sourceFiles(std::move(files)), capturesVaryings(captureVaryings),
+      declaredNames_(std::begin(fixedUniformNames), std::end(fixedUniformNames))
 {
     const ProgramSources sources = readProgramSources(sourceFiles);
     const ProgramBuild build = buildProgram(sources, capturesVaryings);
@@ -193,6 +207,39 @@ void Shader::findUniformLocations()
     if (programId != 0)
         glGetProgramiv(programId, GL_LINK_STATUS, &linked);
     locations_ = linked ? activeUniformLocations(programId) : std::unordered_map<std::string, GLint>{};
+    declaredLocations_.clear();
+    for (const std::string& name : declaredNames_)
+        declaredLocations_.push_back(locationOf(name));
+}
+
+int Shader::declareUniform(const std::string& name)
+{
+    const auto given = std::find(declaredNames_.begin(), declaredNames_.end(), name);
+    if (given != declaredNames_.end())
+        return static_cast<int>(given - declaredNames_.begin());
+    declaredNames_.push_back(name);
+    declaredLocations_.push_back(locationOf(name));
+    return static_cast<int>(declaredNames_.size() - 1);
+}
+
+GLint Shader::locationOf(const std::string& name) const
+{
+    const auto found = locations_.find(name);
+    return found == locations_.end() ? -1 : found->second;
+}
+
+GLint Shader::declaredLocation(int index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < declaredLocations_.size()
+               ? declaredLocations_[static_cast<std::size_t>(index)]
+               : -1;
+}
+
+const UniformValue* Shader::keptValueAt(int index) const
+{
+    const Shader& target = const_cast<Shader*>(this)->uniformTarget();
+    const auto value = target.values_.find(target.declaredLocation(index));
+    return value == target.values_.end() ? nullptr : &value->second;
 }
 
 void Shader::adoptProgram(GLuint program)
@@ -233,8 +280,7 @@ GLint Shader::uniformLocation(const std::string& name) const
     const Shader& target = const_cast<Shader*>(this)->uniformTarget();
     if (&target != this)
         return target.uniformLocation(name);
-    const auto found = locations_.find(name);
-    return found == locations_.end() ? -1 : found->second;
+    return locationOf(name);
 }
 
 const UniformValue* Shader::keptValue(const std::string& name) const
@@ -295,6 +341,121 @@ void Shader::useFor(const DrawFeatures&)
     use();
 }
 
+void Shader::setValue(GLint location, const UniformValue& value)
+{
+    if (keep(location, value))
+        sendToCurrent(location, value);
+}
+
+// The same calls as send makes, to the current program.
+void Shader::sendToCurrent(GLint location, const UniformValue& value) const
+{
+    const auto* ints = reinterpret_cast<const GLint*>(value.words.data());
+    const auto* floats = reinterpret_cast<const GLfloat*>(value.words.data());
+    switch (value.kind) {
+    case UniformValue::Kind::ints:
+        if (value.count == 1) glUniform1i(location, ints[0]);
+        else if (value.count == 2) glUniform2iv(location, 1, ints);
+        else if (value.count == 3) glUniform3iv(location, 1, ints);
+        else glUniform4iv(location, 1, ints);
+        break;
+    case UniformValue::Kind::floats:
+        if (value.count == 1) glUniform1f(location, floats[0]);
+        else if (value.count == 2) glUniform2fv(location, 1, floats);
+        else if (value.count == 3) glUniform3fv(location, 1, floats);
+        else glUniform4fv(location, 1, floats);
+        break;
+    case UniformValue::Kind::mat3: glUniformMatrix3fv(location, 1, GL_FALSE, floats); break;
+    case UniformValue::Kind::mat4: glUniformMatrix4fv(location, 1, GL_FALSE, floats); break;
+    case UniformValue::Kind::none: break;
+    }
+}
+
+namespace {
+
+UniformValue valueOf(int value)
+{
+    return valueOf(UniformValue::Kind::ints, 1, &value);
+}
+UniformValue valueOf(float value)
+{
+    return valueOf(UniformValue::Kind::floats, 1, &value);
+}
+UniformValue valueOf(const glm::vec2& value)
+{
+    return valueOf(UniformValue::Kind::floats, 2, glm::value_ptr(value));
+}
+UniformValue valueOf(const glm::vec3& value)
+{
+    return valueOf(UniformValue::Kind::floats, 3, glm::value_ptr(value));
+}
+UniformValue valueOf(const glm::vec4& value)
+{
+    return valueOf(UniformValue::Kind::floats, 4, glm::value_ptr(value));
+}
+UniformValue valueOf(const glm::ivec4& value)
+{
+    return valueOf(UniformValue::Kind::ints, 4, glm::value_ptr(value));
+}
+UniformValue valueOf(const glm::mat3& value)
+{
+    return valueOf(UniformValue::Kind::mat3, 9, glm::value_ptr(value));
+}
+UniformValue valueOf(const glm::mat4& value)
+{
+    return valueOf(UniformValue::Kind::mat4, 16, glm::value_ptr(value));
+}
+
+} // namespace
+
+void Shader::set(Uniform<int> uniform, int value)
+{
+    Shader& target = uniformTarget();
+    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+}
+
+void Shader::set(Uniform<float> uniform, float value)
+{
+    Shader& target = uniformTarget();
+    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+}
+
+void Shader::set(Uniform<glm::vec2> uniform, const glm::vec2& value)
+{
+    Shader& target = uniformTarget();
+    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+}
+
+void Shader::set(Uniform<glm::vec3> uniform, const glm::vec3& value)
+{
+    Shader& target = uniformTarget();
+    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+}
+
+void Shader::set(Uniform<glm::vec4> uniform, const glm::vec4& value)
+{
+    Shader& target = uniformTarget();
+    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+}
+
+void Shader::set(Uniform<glm::ivec4> uniform, const glm::ivec4& value)
+{
+    Shader& target = uniformTarget();
+    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+}
+
+void Shader::set(Uniform<glm::mat3> uniform, const glm::mat3& value)
+{
+    Shader& target = uniformTarget();
+    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+}
+
+void Shader::set(Uniform<glm::mat4> uniform, const glm::mat4& value)
+{
+    Shader& target = uniformTarget();
+    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+}
+
 void Shader::setBool(const std::string& name, bool value)
 {
     setInt(name, value ? 1 : 0);
@@ -302,72 +463,48 @@ void Shader::setBool(const std::string& name, bool value)
 
 void Shader::setInt(const std::string& name, int value)
 {
-    if (Shader& target = uniformTarget(); &target != this)
-        return target.setInt(name, value);
-    const GLint location = uniformLocation(name);
-    if (keep(location, valueOf(UniformValue::Kind::ints, 1, &value)))
-        glUniform1i(location, value);
+    Shader& target = uniformTarget();
+    target.setValue(target.locationOf(name), valueOf(value));
 }
 
 void Shader::setFloat(const std::string& name, float value)
 {
-    if (Shader& target = uniformTarget(); &target != this)
-        return target.setFloat(name, value);
-    const GLint location = uniformLocation(name);
-    if (keep(location, valueOf(UniformValue::Kind::floats, 1, &value)))
-        glUniform1f(location, value);
+    Shader& target = uniformTarget();
+    target.setValue(target.locationOf(name), valueOf(value));
 }
 
 void Shader::setVec2(const std::string& name, const glm::vec2& value)
 {
-    if (Shader& target = uniformTarget(); &target != this)
-        return target.setVec2(name, value);
-    const GLint location = uniformLocation(name);
-    if (keep(location, valueOf(UniformValue::Kind::floats, 2, glm::value_ptr(value))))
-        glUniform2fv(location, 1, glm::value_ptr(value));
+    Shader& target = uniformTarget();
+    target.setValue(target.locationOf(name), valueOf(value));
 }
 
 void Shader::setVec3(const std::string& name, const glm::vec3& value)
 {
-    if (Shader& target = uniformTarget(); &target != this)
-        return target.setVec3(name, value);
-    const GLint location = uniformLocation(name);
-    if (keep(location, valueOf(UniformValue::Kind::floats, 3, glm::value_ptr(value))))
-        glUniform3fv(location, 1, glm::value_ptr(value));
+    Shader& target = uniformTarget();
+    target.setValue(target.locationOf(name), valueOf(value));
 }
 
 void Shader::setVec4(const std::string& name, const glm::vec4& value)
 {
-    if (Shader& target = uniformTarget(); &target != this)
-        return target.setVec4(name, value);
-    const GLint location = uniformLocation(name);
-    if (keep(location, valueOf(UniformValue::Kind::floats, 4, glm::value_ptr(value))))
-        glUniform4fv(location, 1, glm::value_ptr(value));
+    Shader& target = uniformTarget();
+    target.setValue(target.locationOf(name), valueOf(value));
 }
 
 void Shader::setIVec4(const std::string& name, const glm::ivec4& value)
 {
-    if (Shader& target = uniformTarget(); &target != this)
-        return target.setIVec4(name, value);
-    const GLint location = uniformLocation(name);
-    if (keep(location, valueOf(UniformValue::Kind::ints, 4, glm::value_ptr(value))))
-        glUniform4iv(location, 1, glm::value_ptr(value));
+    Shader& target = uniformTarget();
+    target.setValue(target.locationOf(name), valueOf(value));
 }
 
 void Shader::setMat3(const std::string& name, const glm::mat3& value)
 {
-    if (Shader& target = uniformTarget(); &target != this)
-        return target.setMat3(name, value);
-    const GLint location = uniformLocation(name);
-    if (keep(location, valueOf(UniformValue::Kind::mat3, 9, glm::value_ptr(value))))
-        glUniformMatrix3fv(location, 1, GL_FALSE, glm::value_ptr(value));
+    Shader& target = uniformTarget();
+    target.setValue(target.locationOf(name), valueOf(value));
 }
 
 void Shader::setMat4(const std::string& name, const glm::mat4& value)
 {
-    if (Shader& target = uniformTarget(); &target != this)
-        return target.setMat4(name, value);
-    const GLint location = uniformLocation(name);
-    if (keep(location, valueOf(UniformValue::Kind::mat4, 16, glm::value_ptr(value))))
-        glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
+    Shader& target = uniformTarget();
+    target.setValue(target.locationOf(name), valueOf(value));
 }

@@ -16,6 +16,8 @@
 #include <glm/glm.hpp>
 
 #include "gl/Gl.h"
+#include "shaders/FixedUniforms.h"
+#include "shaders/Uniform.h"
 
 extern const std::string shaderDirectory;  // "assets/shaders/"
 // The program most recently made current through Shader::use.
@@ -86,7 +88,43 @@ public:
     // program serves every draw.
     virtual void useFor(const DrawFeatures& features);
 
-    // The program must be current. A name the program lacks is ignored.
+    // The handle of the uniform of this name, found now and at every link
+    // from now on; a name the program lacks gives a handle that sets
+    // nothing (until a rebuilt program has it).
+    template <typename T>
+    Uniform<T> uniform(const std::string& name)
+    {
+        return Uniform<T>{declareUniform(name)};
+    }
+    // The handle index of name (the one it has if given before); its
+    // location is found now.
+    virtual int declareUniform(const std::string& name);
+
+    // The program must be current. A value already in force is not sent.
+    void set(Uniform<int> uniform, int value);
+    void set(Uniform<float> uniform, float value);
+    void set(Uniform<glm::vec2> uniform, const glm::vec2& value);
+    void set(Uniform<glm::vec3> uniform, const glm::vec3& value);
+    void set(Uniform<glm::vec4> uniform, const glm::vec4& value);
+    void set(Uniform<glm::ivec4> uniform, const glm::ivec4& value);
+    void set(Uniform<glm::mat3> uniform, const glm::mat3& value);
+    void set(Uniform<glm::mat4> uniform, const glm::mat4& value);
+    // The value last set through this object for the handle's uniform, if
+    // any; sets it as kept (for a program that takes over another's).
+    template <typename T>
+    const UniformValue* keptValue(Uniform<T> uniform) const
+    {
+        return keptValueAt(uniform.index);
+    }
+    template <typename T>
+    void setKeptValue(Uniform<T> uniform, const UniformValue& value)
+    {
+        Shader& target = uniformTarget();
+        target.setValue(target.declaredLocation(uniform.index), value);
+    }
+
+    // By name, for values set once (at start-up, by tests): each call looks
+    // the name up. A name the program lacks is ignored.
     void setBool(const std::string& name, bool value);
     void setInt(const std::string& name, int value);
     void setFloat(const std::string& name, float value);
@@ -118,8 +156,11 @@ public:
 protected:
     // Takes program (0 for none yet), built from files.
     Shader(GLuint program, std::vector<std::string> files, bool captureVaryings);
-    // Deletes the program, forgets the locations and values.
+    // Deletes the program, forgets the locations and values (the names
+    // handles were given for stay).
     void release();
+    // The names handles were given for, by handle index.
+    const std::vector<std::string>& declaredNames() const { return declaredNames_; }
     // The program whose uniforms the setters set: this one, or the one a
     // program built in variants has current.
     virtual Shader& uniformTarget() { return *this; }
@@ -127,10 +168,20 @@ protected:
 private:
     Shader(std::vector<std::string> files, bool captureVaryings);
     void findUniformLocations();
+    GLint locationOf(const std::string& name) const;
+    GLint declaredLocation(int index) const;
+    const UniformValue* keptValueAt(int index) const;
     // Keeps value for location; false when it is already in force.
     bool keep(GLint location, const UniformValue& value);
+    // Keeps value and sends it to the current program when it is new.
+    void setValue(GLint location, const UniformValue& value);
     void send(GLint location, const UniformValue& value) const;
+    void sendToCurrent(GLint location, const UniformValue& value) const;
 
     std::unordered_map<std::string, GLint> locations_;
     std::unordered_map<GLint, UniformValue> values_;
+    // The names handles were given for, by handle index, and where this
+    // program keeps each (-1: nowhere).
+    std::vector<std::string> declaredNames_;
+    std::vector<GLint> declaredLocations_;
 };

@@ -4,7 +4,8 @@
 // programs are built. A program whose files no longer read, compile or link
 // stays as it was, and the reason is printed with the file's name; a
 // rebuilt one takes the uniform values its Shader has set so far, so values
-// set once at start-up survive.
+// set once at start-up survive, and the handles given out for its uniforms
+// find them in the new program.
 
 #include <string>
 #include <vector>

@@ -1,11 +1,13 @@
 #pragma once
-// The uniform blocks every program that needs them shares: the camera of
-// the frame and the scene's lights ("assets/shaders/uniform_blocks.txt"), and
-// the drawing's look ("assets/shaders/drawing_block.txt"). Each struct is the
-// std140 layout of the block of the same name in those files, member for
-// member and under the same names; the offsets are checked here and, against
-// the driver's own layout, by the tests. Binding points and texture units are
-// fixed for the whole run and written into the GLSL too.
+// The declarations every program that needs them shares with the C++ side,
+// written once in the GLSL files they come from: the uniform blocks, each
+// with its binding point ("uniform_blocks.txt": the frame's camera and the
+// scene's lights; "drawing_block.txt": the drawing's look), and the texture
+// units the samplers read ("texture_units.txt"). Those files are lists of
+// macros; GLSL spells them as declarations ("shader_interface.txt"), this
+// header as structs laid out as std140 lays the blocks out, and constants.
+// Each field's offset is checked here against std140's rules and, against
+// the driver's own layout, by the tests.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,134 +16,102 @@
 
 #include "shaders/Placeholder.h"
 
-// Binding points of the blocks ("layout (std140, binding = N)").
-namespace blockBinding {
-enum : unsigned { camera = 0, lights = 1, drawing = 2 };
-}
+namespace std140 {
 
-// Texture units of the scene program ("layout (binding = N)"): the shadow
-// maps first (spot maps, then point cube maps), the material's maps after.
-namespace textureUnit {
-constexpr int firstSpotShadowMap = 0;
-constexpr int firstPointShadowMap = static_cast<int>(spotLightCount);
-constexpr int firstMaterialMap = static_cast<int>(spotLightCount + pointLightCount);
-// Material maps, one unit each, whether the material has them or not.
-enum MaterialMap : int { diffuse, tonalArtMap, specular, normal, height, materialMapCount };
-constexpr int materialMap(MaterialMap map)
-{
-    return firstMaterialMap + static_cast<int>(map);
-}
-} // namespace textureUnit
-
+// The GLSL types the blocks use, as C++ holds them.
+using vec3 = glm::vec3;
+using vec4 = glm::vec4;
+using mat4 = glm::mat4;
 // GLSL's bool in a block is 32 bits.
-using Std140Bool = std::int32_t;
+using bool32 = std::int32_t;
 
-// "Camera": what the frame sees through.
-struct CameraBlock {
-    glm::mat4 viewProjection{1.0f};
-    glm::mat4 inverseView{1.0f};
-    glm::mat4 inverseProjection{1.0f};
-    glm::vec3 viewPos{0.0f};
-    float nearZ = 0.0f;
-    float farZ = 0.0f;
-    float padding[3] = {};
-};
-static_assert(offsetof(CameraBlock, viewProjection) == 0, "std140 layout of Camera");
-static_assert(offsetof(CameraBlock, inverseView) == 64, "std140 layout of Camera");
-static_assert(offsetof(CameraBlock, inverseProjection) == 128, "std140 layout of Camera");
-static_assert(offsetof(CameraBlock, viewPos) == 192, "std140 layout of Camera");
-static_assert(offsetof(CameraBlock, nearZ) == 204, "std140 layout of Camera");
-static_assert(offsetof(CameraBlock, farZ) == 208, "std140 layout of Camera");
-static_assert(sizeof(CameraBlock) == 224, "std140 size of Camera");
+// Where std140 places a member of type T: at a multiple of this. Types the
+// blocks do not use have none, so a new one is a compile error until it is
+// added here (glm::mat3, for one, is not laid out as std140's).
+template <typename T>
+struct Alignment;
+template <> struct Alignment<float> { static constexpr std::size_t value = 4; };
+template <> struct Alignment<int> { static constexpr std::size_t value = 4; };
+template <> struct Alignment<vec3> { static constexpr std::size_t value = 16; };
+template <> struct Alignment<vec4> { static constexpr std::size_t value = 16; };
+template <> struct Alignment<mat4> { static constexpr std::size_t value = 16; };
 
-// One spot light as the programs see it; cones as cosines.
-struct SpotLightStd140 {
-    glm::vec3 position{0.0f};
-    float cutOff = 0.0f;       // cosine of the inner half-angle
-    glm::vec3 direction{0.0f};
-    float outerCutOff = 0.0f;  // cosine of the outer half-angle
-    glm::vec3 energy{0.0f};
-    float constant = 0.0f;
-    float linear = 0.0f;
-    float quadratic = 0.0f;
-    float bias = 0.0f;
-    Std140Bool isActive = 0;
-};
-static_assert(offsetof(SpotLightStd140, cutOff) == 12, "std140 layout of SpotLight");
-static_assert(offsetof(SpotLightStd140, direction) == 16, "std140 layout of SpotLight");
-static_assert(offsetof(SpotLightStd140, outerCutOff) == 28, "std140 layout of SpotLight");
-static_assert(offsetof(SpotLightStd140, energy) == 32, "std140 layout of SpotLight");
-static_assert(offsetof(SpotLightStd140, constant) == 44, "std140 layout of SpotLight");
-static_assert(offsetof(SpotLightStd140, linear) == 48, "std140 layout of SpotLight");
-static_assert(offsetof(SpotLightStd140, isActive) == 60, "std140 layout of SpotLight");
-static_assert(sizeof(SpotLightStd140) == 64, "std140 size of SpotLight");
+} // namespace std140
 
-struct PointLightStd140 {
-    glm::vec3 position{0.0f};
-    float constant = 0.0f;
-    glm::vec3 energy{0.0f};
-    float linear = 0.0f;
-    float quadratic = 0.0f;
-    float bias = 0.0f;
-    Std140Bool isActive = 0;
-    float padding = 0.0f;  // a struct is rounded up to 16 bytes
-};
-static_assert(offsetof(PointLightStd140, constant) == 12, "std140 layout of PointLight");
-static_assert(offsetof(PointLightStd140, energy) == 16, "std140 layout of PointLight");
-static_assert(offsetof(PointLightStd140, linear) == 28, "std140 layout of PointLight");
-static_assert(offsetof(PointLightStd140, quadratic) == 32, "std140 layout of PointLight");
-static_assert(offsetof(PointLightStd140, isActive) == 40, "std140 layout of PointLight");
-static_assert(sizeof(PointLightStd140) == 48, "std140 size of PointLight");
+// The shared files name the light counts as GLSL does.
+#define SPOT_LIGHT_COUNT static_cast<int>(spotLightCount)
+#define POINT_LIGHT_COUNT static_cast<int>(pointLightCount)
 
-// What the air inside a spot light's cone does with its light.
-struct SpotLightVolumeStd140 {
-    Std140Bool hasVolume = 0;
-    std::int32_t phi = 0;  // radiant power of the lamp, as scattered by the air
-    float tau = 0.0f;      // scattering (and extinction) coefficient, per unit
-    float scale = 1.0f;    // world units per unit of the air's and the march's lengths
-};
-static_assert(offsetof(SpotLightVolumeStd140, phi) == 4, "std140 layout of SpotLightVolume");
-static_assert(offsetof(SpotLightVolumeStd140, tau) == 8, "std140 layout of SpotLightVolume");
-static_assert(offsetof(SpotLightVolumeStd140, scale) == 12, "std140 layout of SpotLightVolume");
-static_assert(sizeof(SpotLightVolumeStd140) == 16, "std140 size of SpotLightVolume");
+// The blocks as structs. Every field starts value-initialised (glm's types
+// as GLM_FORCE_CTOR_INIT makes them), padding included, so the bytes a
+// buffer compares before sending are all defined.
+#define OMBRAL_STRUCT_BEGIN(NAME) struct NAME {
+#define OMBRAL_STRUCT_END(NAME) };
+#define OMBRAL_BLOCK_BEGIN(NAME, BINDING) struct NAME { static constexpr unsigned binding = BINDING;
+#define OMBRAL_BLOCK_END(NAME) };
+#define OMBRAL_FIELD(TYPE, NAME) TYPE NAME{};
+#define OMBRAL_ARRAY(TYPE, NAME, COUNT) TYPE NAME[COUNT]{};
+#define OMBRAL_PADDING(NAME, FLOATS) float NAME[FLOATS]{};
+namespace std140 {
+#include "glsl/uniform_blocks.txt"
+#include "glsl/drawing_block.txt"
+} // namespace std140
+#undef OMBRAL_STRUCT_BEGIN
+#undef OMBRAL_STRUCT_END
+#undef OMBRAL_BLOCK_BEGIN
+#undef OMBRAL_BLOCK_END
+#undef OMBRAL_FIELD
+#undef OMBRAL_ARRAY
+#undef OMBRAL_PADDING
 
-// "Lights": every light of the scene, in the light manager's order.
-struct LightsBlock {
-    SpotLightStd140 spotLights[spotLightCount];
-    PointLightStd140 pointLights[pointLightCount];
-    SpotLightVolumeStd140 spotLightsVolume[spotLightCount];
-    glm::mat4 lightSpaceMatrix[spotLightCount];
-    glm::mat4 lightProjectionMatrix[spotLightCount];
-    glm::mat4 lightViewMatrix[spotLightCount];
-    float far_plane = 0.0f;  // of the point lights' distance maps
-    float padding[3] = {};
-};
-static_assert(offsetof(LightsBlock, spotLights) == 0, "std140 layout of Lights");
-static_assert(offsetof(LightsBlock, pointLights) == 64 * spotLightCount, "std140 layout of Lights");
-static_assert(offsetof(LightsBlock, spotLightsVolume) == 64 * spotLightCount + 48 * pointLightCount,
-              "std140 layout of Lights");
-static_assert(offsetof(LightsBlock, lightSpaceMatrix) == 80 * spotLightCount + 48 * pointLightCount,
-              "std140 layout of Lights");
-static_assert(offsetof(LightsBlock, lightProjectionMatrix) == 144 * spotLightCount + 48 * pointLightCount,
-              "std140 layout of Lights");
-static_assert(offsetof(LightsBlock, lightViewMatrix) == 208 * spotLightCount + 48 * pointLightCount,
-              "std140 layout of Lights");
-static_assert(offsetof(LightsBlock, far_plane) == 272 * spotLightCount + 48 * pointLightCount,
-              "std140 layout of Lights");
-static_assert(sizeof(LightsBlock) % 16 == 0, "std140 size of Lights");
+// The same lists again, checking each struct against std140: a member
+// starts where std140 puts it (C++ aligns no type more strictly, so a start
+// at std140's multiple is std140's own start), an array's elements are 16
+// bytes apart as std140 spaces them, and a struct is a whole number of
+// 16-byte rows (its padding written out).
+namespace std140 {
+template <> struct Alignment<SpotLight> { static constexpr std::size_t value = 16; };
+template <> struct Alignment<PointLight> { static constexpr std::size_t value = 16; };
+template <> struct Alignment<SpotLightVolume> { static constexpr std::size_t value = 16; };
+} // namespace std140
+#define OMBRAL_STRUCT_BEGIN(NAME) namespace NAME##Check { using Checked = NAME;
+#define OMBRAL_STRUCT_END(NAME) static_assert(sizeof(Checked) % 16 == 0, "std140 rounds " #NAME " up to 16 bytes: pad it"); }
+#define OMBRAL_BLOCK_BEGIN(NAME, BINDING) OMBRAL_STRUCT_BEGIN(NAME)
+#define OMBRAL_BLOCK_END(NAME) OMBRAL_STRUCT_END(NAME)
+#define OMBRAL_FIELD(TYPE, NAME)                                                                   \
+    static_assert(offsetof(Checked, NAME) % Alignment<TYPE>::value == 0,                           \
+                  "std140 starts " #NAME " at the next multiple of its alignment: pad before it");
+#define OMBRAL_ARRAY(TYPE, NAME, COUNT)                                                            \
+    OMBRAL_FIELD(TYPE, NAME)                                                                       \
+    static_assert(sizeof(TYPE) % 16 == 0, "std140 spaces the elements of " #NAME " 16 bytes apart");
+#define OMBRAL_PADDING(NAME, FLOATS)
+namespace std140 {
+#include "glsl/uniform_blocks.txt"
+#include "glsl/drawing_block.txt"
+} // namespace std140
+#undef OMBRAL_STRUCT_BEGIN
+#undef OMBRAL_STRUCT_END
+#undef OMBRAL_BLOCK_BEGIN
+#undef OMBRAL_BLOCK_END
+#undef OMBRAL_FIELD
+#undef OMBRAL_ARRAY
+#undef OMBRAL_PADDING
 
-// "Drawing": the paper, lines and strokes the drawing is made with.
-struct DrawingBlock {
-    glm::vec3 paper{0.0f};  // display-ready
-    float lineWidth = 0.0f;  // contour width, share of the frame's height
-    // Share of a material's own darkness the drawing keeps.
-    float materialDarkening = 0.0f;
-    // Hatch pattern texels on one screen pixel at the finer scale.
-    float strokeTexelsPerPixel = 0.0f;
-    float padding[2] = {};
-};
-static_assert(offsetof(DrawingBlock, paper) == 0, "std140 layout of Drawing");
-static_assert(offsetof(DrawingBlock, lineWidth) == 12, "std140 layout of Drawing");
-static_assert(offsetof(DrawingBlock, materialDarkening) == 16, "std140 layout of Drawing");
-static_assert(offsetof(DrawingBlock, strokeTexelsPerPixel) == 20, "std140 layout of Drawing");
-static_assert(sizeof(DrawingBlock) == 32, "std140 size of Drawing");
+// The texture units, as constants of the same names.
+#define OMBRAL_UNIT(NAME, UNIT) constexpr int NAME = UNIT;
+namespace textureUnit {
+#include "glsl/texture_units.txt"
+} // namespace textureUnit
+#undef OMBRAL_UNIT
+
+#undef SPOT_LIGHT_COUNT
+#undef POINT_LIGHT_COUNT
+
+// The names the rest of the program knows the blocks by.
+using CameraBlock = std140::Camera;
+using LightsBlock = std140::Lights;
+using DrawingBlock = std140::Drawing;
+using SpotLightStd140 = std140::SpotLight;
+using PointLightStd140 = std140::PointLight;
+using SpotLightVolumeStd140 = std140::SpotLightVolume;
+using Std140Bool = std140::bool32;

@@ -111,9 +111,14 @@ driver_log='[0-9]+:[0-9]+\([0-9]+\): .*|(error|warning): .*|'
 stage_of() { case "$1" in *_vs.txt) echo VERTEX ;; *_fs.txt) echo FRAGMENT ;; *_gs.txt) echo GEOMETRY ;; *) echo '(VERTEX|FRAGMENT|GEOMETRY)' ;; esac; }
 # Files without which no picture reaches the window: the scene program, the
 # full-screen pass every post program shares, the combine pass, and the
-# uniform blocks the scene program and the combine pass include.
+# declarations the scene program and the combine pass include (the uniform
+# blocks, the texture units and the GLSL spelling of both).
 picture_needs() {
-  case "$1" in basicShader_vs.txt | basicShader_fs.txt | base_vs.txt | 2tex_combine_fs.txt | uniform_blocks.txt | drawing_block.txt) echo any ;; *) echo scene ;; esac
+  case "$1" in
+    basicShader_vs.txt | basicShader_fs.txt | base_vs.txt | 2tex_combine_fs.txt) echo any ;;
+    uniform_blocks.txt | drawing_block.txt | texture_units.txt | shader_interface.txt) echo any ;;
+    *) echo scene ;;
+  esac
 }
 not_glsl='#version 440 core\nvoid main() { this is not glsl; }\n'
 shader_faults=(missing empty "not compiling")

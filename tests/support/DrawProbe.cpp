@@ -11,7 +11,7 @@ constexpr unsigned logCapacity = 256;
 constexpr GLuint logBinding = 0;
 constexpr GLsizeiptr logHeaderBytes = 16;   // uint count, padded to a vec4
 
-static_assert(textureUnit::firstMaterialMap == 3, "the probe declares the material maps on units 3 to 7");
+static_assert(textureUnit::diffuseMapUnit == 3, "the probe declares the material maps on units 3 to 7");
 
 const char* probeVertexShader = R"(#version 440 core
 // Probe program for content tests: passes the mesh through and, at vertex 0
