@@ -64,8 +64,7 @@ LineDrawing SceneLines::linesOfFrame(Scene& scene)
     if (!depth_)
         depth_ = std::make_unique<DepthResolve>();
     const RenderTarget& target = scene.scenePass.target;
-    const DepthImage depthImage = depth_->read(target, scene.fullScreenQuad);
-    const LineDepthTest depthTest(depthImage, scene.camera->projection);
+    const LineDepthTest depthTest(depth_->read(target, scene.fullScreenQuad), scene.camera->projection);
 
     LineDrawing drawing;
     drawing.width = target.width;
