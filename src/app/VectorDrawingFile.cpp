@@ -100,8 +100,11 @@ std::array<std::size_t, lineKindCount> pathsPerKind(const LineDrawing& drawing)
 bool nameSvgGroups(std::string& svg, const LineDrawing& drawing, std::string& error)
 {
     const std::string pathTag = "<path ";
-    std::string::size_type at = svg.find("<g id=\"surface1\"");
+    // The page's elements follow the definitions (the image under the lines
+    // is defined there).
+    const std::string::size_type definitions = svg.find("</defs>");
     const std::string::size_type svgTag = svg.find("<svg ");
+    const std::string::size_type at = svg.find("<g ", definitions == std::string::npos ? svgTag : definitions);
     if (at == std::string::npos || svgTag == std::string::npos) {
         error = "cairo's SVG has no page group";
         return false;
