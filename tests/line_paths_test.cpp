@@ -123,6 +123,21 @@ const KindCase kindCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Table, EdgeKinds, ::testing::ValuesIn(kindCases));
 
+TEST(FeatureEdges, ASeamWhosePointsAreAFloatsLastBitsApartIsNoBorder)
+{
+    // A flat square of two triangles whose shared side was computed twice.
+    const glm::vec3 nudge(std::nextafter(1.0f, 2.0f) - 1.0f);
+    LineMesh mesh;
+    mesh.add({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, {0, 1, 2}, glm::mat4(1.0f), 0);
+    mesh.add({glm::vec3(0, 0, 0) + nudge, glm::vec3(1, 0, 1) - nudge, {0, 0, 1}}, {0, 1, 2}, glm::mat4(1.0f), 0);
+    const EdgeAdjacency adjacency = edgeAdjacencyOf(mesh);
+    EXPECT_EQ(adjacency.points.size(), 4u);
+    int borders = 0;
+    for (const FeatureEdge& edge : featureEdges(adjacency, glm::vec3(0.3f, 4.0f, 0.2f)))
+        borders += edge.kind == LineKind::border ? 1 : 0;
+    EXPECT_EQ(borders, 4);  // the square's own sides, not the seam
+}
+
 TEST(FeatureEdges, DegenerateAndNonFiniteTrianglesAreLeftOut)
 {
     LineMesh mesh;

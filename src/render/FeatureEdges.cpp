@@ -2,37 +2,78 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace {
 
-// A position's exact bits: welding joins only corners that are the same
-// point, as the rasteriser sees them.
-struct PositionKey {
-    std::array<std::uint32_t, 3> bits;
-    bool operator==(const PositionKey& other) const { return bits == other.bits; }
-};
+// Corners closer than this share of the mesh's extent are one point: a
+// model's parts often meet on points computed twice (a circle's last point
+// against its first, two sectors' shared side), a float's last bits apart,
+// which the rasteriser closes and the drawing must not show as borders.
+// A millionth of the extent stays far below a pixel of any frame of it.
+constexpr double weldShare = 1e-6;
 
-struct PositionKeyHash {
-    std::size_t operator()(const PositionKey& key) const
+// Far beyond any mesh's cells, and within the integers' range.
+constexpr double farthestCell = 1e18;
+
+using CellKey = std::array<std::int64_t, 3>;
+
+struct CellKeyHash {
+    std::size_t operator()(const CellKey& key) const
     {
-        // FNV-1a style mixing of the three words.
+        // FNV-1a style mixing of the three cell coordinates.
         std::uint64_t hash = 1469598103934665603ull;
-        for (std::uint32_t word : key.bits)
-            hash = (hash ^ word) * 1099511628211ull;
+        for (std::int64_t word : key)
+            hash = (hash ^ static_cast<std::uint64_t>(word)) * 1099511628211ull;
         return static_cast<std::size_t>(hash);
     }
 };
 
-PositionKey keyOf(const glm::vec3& position)
-{
-    PositionKey key;
-    // +0 and -0 are one point.
-    const glm::vec3 tidy = position + glm::vec3(0.0f);
-    std::memcpy(key.bits.data(), &tidy, sizeof tidy);
-    return key;
-}
+// Welds positions within `tolerance` of each other on a grid of cells that
+// size: a point looks for an earlier one in its cell and the cells around.
+class PointWelder {
+public:
+    explicit PointWelder(double tolerance) : cell_(tolerance > 0.0 ? tolerance : 1.0), tolerance_(tolerance) {}
+
+    std::uint32_t weld(const glm::vec3& position, std::vector<glm::vec3>& points)
+    {
+        const glm::dvec3 p(position);
+        // A non-finite corner stays apart (its triangles are left out).
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+            points.push_back(position);
+            return static_cast<std::uint32_t>(points.size() - 1);
+        }
+        const CellKey home = cellOf(p);
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto found = cells_.find({home[0] + dx, home[1] + dy, home[2] + dz});
+                    if (found == cells_.end())
+                        continue;
+                    for (std::uint32_t index : found->second)
+                        if (glm::length(glm::dvec3(points[index]) - p) <= tolerance_)
+                            return index;
+                }
+        const auto index = static_cast<std::uint32_t>(points.size());
+        points.push_back(position);
+        cells_[home].push_back(index);
+        return index;
+    }
+
+private:
+    CellKey cellOf(const glm::dvec3& p) const
+    {
+        const auto along = [this](double coordinate) {
+            return static_cast<std::int64_t>(std::clamp(std::floor(coordinate / cell_), -farthestCell, farthestCell));
+        };
+        return {along(p.x), along(p.y), along(p.z)};
+    }
+
+    double cell_;
+    double tolerance_;
+    std::unordered_map<CellKey, std::vector<std::uint32_t>, CellKeyHash> cells_;
+};
 
 bool isFinite(const glm::vec3& point)
 {
@@ -84,16 +125,18 @@ void LineMesh::add(const std::vector<glm::vec3>& meshPositions, const std::vecto
 EdgeAdjacency edgeAdjacencyOf(const LineMesh& mesh)
 {
     EdgeAdjacency adjacency;
-    std::unordered_map<PositionKey, std::uint32_t, PositionKeyHash> welded;
-    welded.reserve(mesh.positions.size());
+    glm::dvec3 low(std::numeric_limits<double>::max());
+    glm::dvec3 high(-std::numeric_limits<double>::max());
+    for (const glm::vec3& position : mesh.positions)
+        if (isFinite(position)) {
+            low = glm::min(low, glm::dvec3(position));
+            high = glm::max(high, glm::dvec3(position));
+        }
+    const double extent = high.x >= low.x ? glm::length(high - low) : 0.0;
+    PointWelder welder(extent * weldShare);
     std::vector<std::uint32_t> weldedIndex(mesh.positions.size());
-    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-        const auto [entry, added] =
-            welded.emplace(keyOf(mesh.positions[i]), static_cast<std::uint32_t>(adjacency.points.size()));
-        if (added)
-            adjacency.points.push_back(mesh.positions[i]);
-        weldedIndex[i] = entry->second;
-    }
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i)
+        weldedIndex[i] = welder.weld(mesh.positions[i], adjacency.points);
 
     // (edge, face) pairs, sorted so that each edge's faces lie together.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> edgeFaces;

@@ -3,8 +3,9 @@
 // meshes themselves for one eye point: silhouettes (between a face turned to
 // the eye and one turned away), creases (faces meeting at more than a set
 // angle), borders (edges of one face) and borders between materials.
-// Vertices are welded by position first, so the split vertices of flat
-// shading, texture seams and separate meshes still share their edges.
+// Vertices are welded by position first (within a millionth of the mesh's
+// extent), so the split vertices of flat shading, texture seams, separate
+// meshes and points computed twice still share their edges.
 // GL-free.
 
 #include <array>
@@ -59,7 +60,8 @@ struct EdgeAdjacency {
     std::vector<std::uint32_t> edgeFaces;
 };
 
-// Welds equal positions and pairs up the faces of each edge. Triangles with
+// Welds positions within a millionth of the mesh's extent of each other and
+// pairs up the faces of each edge. Triangles with
 // two equal corners, no area or a non-finite corner are left out.
 EdgeAdjacency edgeAdjacencyOf(const LineMesh& mesh);
 

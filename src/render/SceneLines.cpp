@@ -74,6 +74,7 @@ LineDrawing SceneLines::linesOfFrame(Scene& scene)
     const Camera& camera = *scene.camera;
     const std::vector<FeatureEdge> edges = featureEdges(adjacency_, camera.position);
     drawing.featureEdges = edges.size();
+    drawing.triangles = adjacency_.faceNormals.size();
     const glm::mat4 viewProjection = camera.projection * camera.view;
     const glm::vec2 frameSize(static_cast<float>(target.width), static_cast<float>(target.height));
     std::vector<LineSegment> segments;

@@ -20,6 +20,7 @@ struct LineDrawing {
     std::vector<LinePath> paths;   // grouped by kind, in lineKinds' order
     PathFigures figures;           // of the paths as ordered
     double penTravelUnordered = 0.0;  // the same paths in the order they were chained
+    std::size_t triangles = 0;        // of the scene's meshes, welded
     std::size_t featureEdges = 0;     // found on the meshes before the depth test
     double milliseconds = 0.0;        // finding, testing, chaining, ordering
 };
