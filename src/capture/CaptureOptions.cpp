@@ -165,6 +165,7 @@ const std::vector<ValueOption>& valueOptions()
              return {};
          }},
         {"--dpi", [](const std::string& value, CaptureOptions& o) -> std::string {
+             // Any finite number, read as seconds are.
              const auto dots = parseSeconds(value);
              if (!dots || *dots < minimumDotsPerInch || *dots > maximumDotsPerInch)
                  return "--dpi wants " + std::to_string(static_cast<int>(minimumDotsPerInch)) + " to " +

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # A still's lines as vectors from the capture tool: an SVG with a named
 # group per kind of line on a page in millimetres, a one-page PDF, the lines'
-# figures printed; and the requests it refuses (a range, a model with nothing
-# to draw, a path it cannot write) with one line each and nothing left under
-# the output name. Run from the build directory with the demo's path as the
-# first argument; the capture tool sits beside it.
+# figures printed; the requests it refuses (a range, a model with nothing to
+# draw, a path it cannot write) with one line each and nothing left under
+# the output name; and the viewer's V key, which writes the view's lines
+# beside the model and prints the path. Run from the build directory with
+# the demo's path as the first argument; the capture tool sits beside it.
 set -uo pipefail
 
+viewer="$1"
 capture="$(dirname "$1")/ombral-capture"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+pid=""
+trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; [[ -f "$work/log" ]] && { echo "--- last output:"; tail -40 "$work/log"; }; exit 1; }
 
 [[ -x "$capture" ]] || fail "no capture tool at $capture"
@@ -76,4 +79,25 @@ refused 2 "one time with --at" "$work/range.svg" --scene "$work/boxes.obj" --fro
 printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\n' >"$work/points.obj"
 refused 2 "points.obj" "$work/points.svg" "${common[@]}" --scene "$work/points.obj" --at 0.5
 refused 1 "cannot write $work/missing/boxes.svg" "$work/missing/boxes.svg" "${common[@]}" --at 0.5
+
+# The viewer: V writes boxes.lines.svg beside the model and prints its path.
+SDL_AUDIODRIVER=dummy "$viewer" --scene "$work/boxes.obj" --size 320x180 --samples 1 --windowed >"$work/log" 2>&1 &
+pid=$!
+window="$(timeout 120 xdotool search --sync --all --onlyvisible --pid "$pid" --name '^OMBRAL-2018$' | head -1)"
+[[ -n "$window" ]] || fail "viewer window not found"
+xdotool windowfocus --sync "$window" || fail "the viewer's window did not take the focus"
+written="^Wrote the view's lines to $work/boxes.lines.svg$"
+# Sent again every 10 s while no line comes: a key can be lost while a
+# loaded machine is busy loading.
+for tick in $(seq 1 600); do
+  grep -q "$written" "$work/log" && break
+  ((tick % 100 == 1)) && xdotool key v
+  sleep 0.1
+done
+grep -q "$written" "$work/log" || fail "no line naming the view's SVG after V"
+grep -q '<g id="silhouettes"' "$work/boxes.lines.svg" || fail "the view's SVG has no silhouettes group"
+xdotool key --window "$window" Escape
+for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+wait "$pid"; status=$?; pid=""
+[[ $status -eq 0 ]] || fail "viewer exit code $status after Escape"
 echo "PASS"
