@@ -254,7 +254,8 @@ PathFigures pathFiguresOf(const std::vector<LinePath>& paths)
     figures.paths = paths.size();
     for (std::size_t i = 0; i < paths.size(); ++i) {
         figures.length += polylineLength(paths[i]);
-        if (i > 0 && !paths[i].points.empty() && !paths[i - 1].points.empty())
+        // Each kind is a layer of its own, drawn with its own pen.
+        if (i > 0 && paths[i].kind == paths[i - 1].kind && !paths[i].points.empty() && !paths[i - 1].points.empty())
             figures.penTravel += glm::length(paths[i].points.front() - lastPointDrawn(paths[i - 1]));
     }
     return figures;

@@ -49,6 +49,6 @@ void orderForPenTravel(std::vector<LinePath>& paths);
 struct PathFigures {
     std::size_t paths = 0;
     double length = 0.0;      // pixels drawn, pen down
-    double penTravel = 0.0;   // pixels between one path's end and the next one's start
+    double penTravel = 0.0;   // pixels between one path's end and the next one's start, within each kind
 };
 PathFigures pathFiguresOf(const std::vector<LinePath>& paths);

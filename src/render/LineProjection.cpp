@@ -37,6 +37,9 @@ std::optional<ProjectedSegment> projectSegment(const glm::mat4& viewProjection, 
     // Unclipped ends are the vertices' own projections, bit for bit.
     const glm::vec4 startClip = enter > 0.0f ? clipA + (clipB - clipA) * enter : clipA;
     const glm::vec4 endClip = leave < 1.0f ? clipA + (clipB - clipA) * leave : clipB;
+    // Only the eye itself lies on every plane at w = 0.
+    if (!(startClip.w > 0.0f) || !(endClip.w > 0.0f))
+        return std::nullopt;
     const glm::vec3 start = clipToPixel(startClip, frameSize);
     const glm::vec3 end = clipToPixel(endClip, frameSize);
     return ProjectedSegment{glm::vec2(start), glm::vec2(end), start.z, end.z};

@@ -61,8 +61,9 @@ float LineDepthTest::distanceOf(float windowDepth) const
 
 bool LineDepthTest::visibleAt(const glm::vec2& pixel, float distance) const
 {
-    const int x = std::clamp(static_cast<int>(std::floor(pixel.x)), 0, width_ - 1);
-    const int y = std::clamp(static_cast<int>(std::floor(pixel.y)), 0, height_ - 1);
+    // Clamped before the conversion: a point off the frame by any amount.
+    const int x = static_cast<int>(std::clamp(std::floor(pixel.x), 0.0f, static_cast<float>(width_ - 1)));
+    const int y = static_cast<int>(std::clamp(std::floor(pixel.y), 0.0f, static_cast<float>(height_ - 1)));
     const float surface = farthestAround_[static_cast<std::size_t>(y) * width_ + x];
     return distance <= surface * (1.0f + depthTolerance);
 }
