@@ -12,6 +12,7 @@
 #include "render/FeatureEdges.h"
 #include "render/LinePaths.h"
 #include "render/LineProjection.h"
+#include "render/LineVisibility.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ void addCube(LineMesh& mesh, const glm::vec3& centre, std::uint32_t material = 0
 
 int countOf(const std::vector<FeatureEdge>& edges, LineKind kind)
 {
-    return static_cast<int>(std::count_if(edges.begin(), edges.end(), [kind](const FeatureEdge& e) { return e.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(edges.begin(), edges.end(), [kind](const FeatureEdge& e) { return e.kind == kind; }));
 }
 
 glm::mat4 viewProjectionFrom(const glm::vec3& eye)
@@ -164,6 +166,49 @@ TEST(LineProjection, ASegmentThroughTheNearPlaneIsCutThereAndOneBehindTheEyeIsDr
     ASSERT_TRUE(whole.has_value());
     const glm::vec3 end = clipToPixel(viewProjection * glm::vec4(-0.3f, 0, 1, 1), frameSize);
     EXPECT_EQ(whole->b, glm::vec2(end));
+}
+
+// The window depth the projection gives a point at this view distance.
+float windowDepthAt(const glm::mat4& projection, float distance)
+{
+    const glm::vec4 clip = projection * glm::vec4(0.0f, 0.0f, -distance, 1.0f);
+    return clip.z / clip.w * 0.5f + 0.5f;
+}
+
+TEST(LineVisibility, ASegmentBehindAnOccluderIsSplitAtItsOutlineAndOneInFrontIsWhole)
+{
+    const glm::mat4 projection = glm::perspective(glm::radians(30.0f), 2.0f, 0.1f, 100.0f);
+    // A wall 10 units away, and a square 5 units away over x and y 40..60.
+    DepthImage image;
+    image.width = 100;
+    image.height = 50;
+    image.depth.assign(static_cast<std::size_t>(image.width) * image.height, windowDepthAt(projection, 10.0f));
+    for (int y = 10; y < 40; ++y)
+        for (int x = 40; x < 60; ++x)
+            image.depth[static_cast<std::size_t>(y) * image.width + x] = windowDepthAt(projection, 5.0f);
+    const LineDepthTest test(image, projection);
+    EXPECT_NEAR(test.distanceOf(windowDepthAt(projection, 7.0f)), 7.0f, 1e-3f);
+
+    // On the wall, across the square: two parts, ending within a pixel and
+    // a half of the square's outline (the depth is read around each pixel).
+    const float onWall = windowDepthAt(projection, 10.0f);
+    const auto behind = test.visibleParts({{10.5f, 25.5f}, {90.5f, 25.5f}, onWall, onWall});
+    ASSERT_EQ(behind.size(), 2u);
+    EXPECT_EQ(behind[0].first, glm::vec2(10.5f, 25.5f));
+    EXPECT_NEAR(behind[0].second.x, 40.0f, 1.5f);
+    EXPECT_NEAR(behind[1].first.x, 60.0f, 1.5f);
+    EXPECT_EQ(behind[1].second, glm::vec2(90.5f, 25.5f));
+
+    // Nearer than the square: whole, its ends exactly kept.
+    const float near = windowDepthAt(projection, 4.0f);
+    const auto front = test.visibleParts({{10.5f, 25.5f}, {90.5f, 25.5f}, near, near});
+    ASSERT_EQ(front.size(), 1u);
+    EXPECT_EQ(front[0].first, glm::vec2(10.5f, 25.5f));
+    EXPECT_EQ(front[0].second, glm::vec2(90.5f, 25.5f));
+
+    // Well behind the wall: nothing.
+    const float far = windowDepthAt(projection, 12.0f);
+    EXPECT_TRUE(test.visibleParts({{10.5f, 5.5f}, {90.5f, 5.5f}, far, far}).empty());
 }
 
 TEST(LineChaining, ACubesSilhouetteIsOneClosedPathAndNoSegmentIsWrittenTwice)
