@@ -219,7 +219,9 @@ TEST_F(SceneLinesTest, ABoxBehindABoxShowsNoneOfTheHiddenEdges)
     for (int i = 1; i < 8; ++i)
         if (glm::length(nearBox[i] - eye) > glm::length(nearBox[hiddenCorner] - eye))
             hiddenCorner = i;
-    const auto isHidden = [hiddenCorner](const int* side) { return side[0] == hiddenCorner || side[1] == hiddenCorner; };
+    const auto isHidden = [hiddenCorner](const int* side) {
+        return side[0] == hiddenCorner || side[1] == hiddenCorner;
+    };
     for (const auto& side : boxSides)
         if (!isHidden(side))
             EXPECT_GE(shareOnLines(drawing, nearBox[side[0]], nearBox[side[1]]), 0.95f)
@@ -334,7 +336,8 @@ TEST_F(SceneLinesTest, ATorusSeenNearlyEdgeOnKeepsItsInnerSilhouetteOnlyWhereVis
         ++hiddenInner;
         hiddenDrawn += drawn ? 1 : 0;
     }
-    std::cout << "inner silhouette edges: " << visibleDrawn << " of " << visibleInner << " visible drawn, " << hiddenDrawn << " of " << hiddenInner << " hidden drawn" << std::endl;
+    std::cout << "inner silhouette edges: " << visibleDrawn << " of " << visibleInner << " visible drawn, "
+              << hiddenDrawn << " of " << hiddenInner << " hidden drawn" << std::endl;
     // Both parts are there, and the lines follow the reference on nearly
     // all of them (the few at the border between the two may differ).
     ASSERT_GE(visibleInner, 5);

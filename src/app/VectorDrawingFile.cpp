@@ -243,7 +243,8 @@ std::string vectorFiguresLine(const LineDrawing& drawing, double dotsPerInch)
                  lineKindName(kind);
     char line[400];
     std::snprintf(line, sizeof line,
-                  "Lines: %zu paths (%s) from %zu edges of %zu triangles, %.0f px long (%.0f mm); pen travel between them %.0f px "
+                  "Lines: %zu paths (%s) from %zu edges of %zu triangles, %.0f px long (%.0f mm); "
+                  "pen travel between them %.0f px "
                   "(%.0f mm), %.0f px in the order found; %.0f ms\n",
                   drawing.figures.paths, kinds.c_str(), drawing.featureEdges, drawing.triangles, drawing.figures.length,
                   drawing.figures.length * millimetresPerPixel, drawing.figures.penTravel,
