@@ -40,6 +40,8 @@ packages=(
   # Videos of the show, and captures split over job slots or machines
   # (scripts/farm-capture.sh; rsync brings remote frames back).
   ffmpeg parallel rsync openssh-client
+  # The drawing's lines as SVG and PDF files, and their tests' rasteriser.
+  libcairo2-dev librsvg2-bin
 )
 
 mkdir -p "$(dirname "$log")"

@@ -108,6 +108,12 @@ TEST(CaptureOptions, RefusesBadValuesWithAReasonNamingTheOption)
         {{"--fps"}, "--fps needs a value"},
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
         {{"show.mp4"}, "unknown option 'show.mp4'"},
+        {{"-o", "lines.svg"}, "one time with --at"},
+        {{"--at", "3,4", "-o", "lines.pdf"}, "one time with --at"},
+        {{"--from", "1", "--to", "2", "-o", "lines.svg"}, "one time with --at"},
+        {{"--at", "3", "--dpi", "5", "-o", "lines.svg"}, "--dpi"},
+        {{"--at", "3", "--dpi", "300"}, "--dpi goes with an .svg or .pdf"},
+        {{"--at", "3", "--with-shading", "-o", "stills"}, "--with-shading goes with"},
     };
     for (const auto& [arguments, expected] : cases) {
         const ParsedOptions parsed = parse(arguments);
@@ -148,6 +154,20 @@ TEST(CaptureOptions, OutputKindFollowsTheExtension)
     EXPECT_EQ(parse({"-o", "SHOW.MP4"}).options.outputKind(), OutputKind::mp4Video);
     EXPECT_EQ(parse({"-o", "frames"}).options.outputKind(), OutputKind::pngFrames);
     EXPECT_EQ(parse({"-o", "mp4"}).options.outputKind(), OutputKind::pngFrames);
+    EXPECT_EQ(parse({"--at", "3", "-o", "gear.svg"}).options.outputKind(), OutputKind::vectorDrawing);
+    EXPECT_EQ(parse({"--at", "3", "-o", "GEAR.PDF"}).options.outputKind(), OutputKind::vectorDrawing);
+}
+
+TEST(CaptureOptions, AVectorStillTakesItsPageResolutionAndShading)
+{
+    const ParsedOptions plain = parse({"--at", "3", "-o", "gear.svg"});
+    ASSERT_TRUE(plain.ok()) << plain.error;
+    EXPECT_EQ(plain.options.dotsPerInch, 96.0);
+    EXPECT_FALSE(plain.options.withShading);
+    const ParsedOptions print = parse({"--at", "3", "--dpi", "300", "--with-shading", "-o", "gear.pdf"});
+    ASSERT_TRUE(print.ok()) << print.error;
+    EXPECT_EQ(print.options.dotsPerInch, 300.0);
+    EXPECT_TRUE(print.options.withShading);
 }
 
 TEST(CaptureOptions, HelpAndNoProgressAreFlags)
@@ -165,7 +185,8 @@ TEST(CaptureOptions, UsageNamesEveryOption)
 {
     const std::string usage = captureUsage("ombral-capture");
     for (const char* option : {"--output", "--from", "--to", "--at", "--fps", "--size", "--samples",
-                               "--preroll-step", "--no-progress", "--help", "1280x720", ".mp4"})
+                               "--preroll-step", "--no-progress", "--help", "1280x720", ".mp4", ".svg",
+                               ".pdf", "--dpi", "--with-shading"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -20,6 +20,7 @@
 #include "app/OrbitTransport.h"
 #include "app/StatsOverlay.h"
 #include "app/ViewerControls.h"
+#include "app/ViewLinesExport.h"
 #include "app/ViewerFrameLog.h"
 #include "app/SampleCount.h"
 #include "app/WindowSize.h"
@@ -408,11 +409,14 @@ int runDemo(const ViewerOptions& options, std::unique_ptr<std::ostream> frameLog
     // An own model's look, which its keys and panel change and save.
     std::unique_ptr<OwnModelLook> look;
     std::unique_ptr<LookPanel> lookPanel;
+    std::unique_ptr<ViewLinesExport> viewLines;
     if (ownModel) {
         look = std::make_unique<OwnModelLook>(*activeScene, demo->ownModelSphere, request.ownModel.look,
                                               options.look.value_or(defaultLookPath(options.scene)));
         lookPanel = std::make_unique<LookPanel>(mainWindow, *look);
         controls.useOwnModelLook(look.get(), lookPanel.get());
+        viewLines = std::make_unique<ViewLinesExport>(viewLinesPath(options.scene));
+        controls.useViewLinesExport(viewLines.get());
     }
     activeViewerControls = &controls;
     if (options.start)
@@ -449,6 +453,7 @@ int runDemo(const ViewerOptions& options, std::unique_ptr<std::ostream> frameLog
             lastFrame = secondsNow();
     }
     activeViewerControls = nullptr;
+    viewLines.reset();
     lookPanel.reset();
     look.reset();
     stats.reset();

@@ -25,7 +25,8 @@ const char* const description =
     "brightness, F11 full screen, Space print the camera, Escape quit. With\n"
     "--scene: P pauses the turn, Home returns to the fitted view, H and C fade\n"
     "the hatching and the contours out and back in, F4 shows the look panel\n"
-    "(its Save writes the look file).";
+    "(its Save writes the look file), V writes the view's lines as an SVG\n"
+    "beside the model (NAME.lines.svg) and prints its path.";
 
 std::string secondsText(double seconds)
 {

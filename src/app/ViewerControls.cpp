@@ -4,6 +4,7 @@
 #include "app/LookPanel.h"
 #include "app/Playback.h"
 #include "app/StatsOverlay.h"
+#include "app/ViewLinesExport.h"
 #include "render/OwnModelLook.h"
 #include "render/Scene.h"
 #include "shaders/ShaderReload.h"
@@ -45,6 +46,12 @@ bool ViewerControls::handleKeyPress(int key)
             return false;
         panel_->toggle();
         return true;
+    case GLFW_KEY_V:
+        if (lines_ == nullptr)
+            return false;
+        // Between frames, from the frame on screen.
+        linesPending_ = true;
+        return true;
     case GLFW_KEY_HOME:
         restartPending_ = true;
         pendingJump_ = 0.0;
@@ -60,6 +67,11 @@ bool ViewerControls::applyPending()
     if (reloadPending_) {
         reloadShaders(transport_.scene().programs());
         reloadPending_ = false;
+        tookTime = true;
+    }
+    if (linesPending_) {
+        lines_->write(transport_.scene());
+        linesPending_ = false;
         tookTime = true;
     }
     if (restartPending_) {

@@ -19,7 +19,14 @@ constexpr int maximumSide = 8192;   // the largest texture size drivers commonly
 constexpr int maximumSamples = 16;  // the demo's own configuration maximum
 constexpr int maximumFrameRate = 240;
 
+// A vector page from 10 pixels per inch (a poster) to 2400 (finer than a
+// plotter's step).
+constexpr double minimumDotsPerInch = 10.0;
+constexpr double maximumDotsPerInch = 2400.0;
+
 const char* const mp4Extension = ".mp4";
+const char* const svgExtension = ".svg";
+const char* const pdfExtension = ".pdf";
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
@@ -157,6 +164,15 @@ const std::vector<ValueOption>& valueOptions()
              o.output = value;
              return {};
          }},
+        {"--dpi", [](const std::string& value, CaptureOptions& o) -> std::string {
+             // Any finite number, read as seconds are.
+             const auto dots = parseSeconds(value);
+             if (!dots || *dots < minimumDotsPerInch || *dots > maximumDotsPerInch)
+                 return "--dpi wants " + std::to_string(static_cast<int>(minimumDotsPerInch)) + " to " +
+                        std::to_string(static_cast<int>(maximumDotsPerInch)) + " pixels per inch, got '" + value + "'";
+             o.dotsPerInch = *dots;
+             return {};
+         }},
         {"--frame-log", [](const std::string& value, CaptureOptions& o) -> std::string {
              if (value.empty())
                  return "--frame-log wants a file";
@@ -171,6 +187,11 @@ std::string checkCombination(const CaptureOptions& options)
 {
     if (options.scene.empty() && (options.orbitSeconds || options.look))
         return std::string(options.orbitSeconds ? "--orbit" : "--look") + " goes with --scene";
+    const bool vectors = options.outputKind() == OutputKind::vectorDrawing;
+    if (!vectors && (options.withShading || options.dotsPerInch != CaptureOptions{}.dotsPerInch))
+        return std::string(options.withShading ? "--with-shading" : "--dpi") + " goes with an .svg or .pdf output";
+    if (vectors && options.stillTimes.size() != 1)
+        return "an .svg or .pdf output holds one still: give one time with --at, not a range";
     if (!options.stillTimes.empty()) {
         if (options.outputKind() == OutputKind::mp4Video)
             return "--at writes PNG stills: give a folder as --output, not an .mp4 file";
@@ -190,7 +211,10 @@ std::string checkCombination(const CaptureOptions& options)
 
 OutputKind CaptureOptions::outputKind() const
 {
-    return endsWith(output, mp4Extension) ? OutputKind::mp4Video : OutputKind::pngFrames;
+    if (endsWith(output, mp4Extension))
+        return OutputKind::mp4Video;
+    return endsWith(output, svgExtension) || endsWith(output, pdfExtension) ? OutputKind::vectorDrawing
+                                                                           : OutputKind::pngFrames;
 }
 
 double CaptureOptions::secondsPerTurn() const
@@ -214,6 +238,7 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& arguments)
     app.add_flag("--no-progress", noProgress);
     app.add_flag("--hold-camera", options.holdCamera);
     app.add_flag("--count-shading", options.countShading);
+    app.add_flag("--with-shading", options.withShading);
     for (const ValueOption& option : valueOptions()) {
         const OptionHandler& handler = option.handler;
         app.add_option_function<std::string>(option.names, [&options, handler](const std::string& value) {
@@ -246,9 +271,17 @@ std::string captureUsage(const std::string& programName)
            "and samples). Without a usable DISPLAY it starts its own Xvfb.\n"
            "\n"
            "Options:\n"
-           "  -o, --output PATH      a folder for PNG frames (frame_00000.png, ...), or a\n"
+           "  -o, --output PATH      a folder for PNG frames (frame_00000.png, ...), a\n"
            "                         file ending in .mp4 for a video with the music track\n"
-           "                         (needs Debian's ffmpeg); default: capture\n"
+           "                         (needs Debian's ffmpeg), or, with one --at time, a\n"
+           "                         file ending in .svg or .pdf for the frame's lines\n"
+           "                         as vectors, found on the meshes (silhouettes,\n"
+           "                         creases, borders, material borders: one named\n"
+           "                         group or outline entry each); default: capture\n"
+           "      --dpi N            an .svg or .pdf page's pixels per inch (default\n"
+           "                         96): the page is the frame's size in millimetres\n"
+           "      --with-shading     an .svg or .pdf page has the drawn frame under\n"
+           "                         its lines (default: lines only, for a plotter)\n"
            "      --from SECONDS     start of the show range; the first frame shows\n"
            "                         FROM + 1/FPS (default 0)\n"
            "      --to SECONDS       end of the range, the time of the last frame\n"
@@ -294,5 +327,6 @@ std::string captureUsage(const std::string& programName)
            "  " + programName + " -o show.mp4\n"
            "  " + programName + " --at 8,53,79.5 --size 640x360 -o gallery\n"
            "  " + programName + " --from 10 --to 12 -o frames\n"
-           "  " + programName + " --scene ship.glb --orbit 10 -o spin.mp4\n";
+           "  " + programName + " --scene ship.glb --orbit 10 -o spin.mp4\n"
+           "  " + programName + " --scene ship.glb --at 3 -o ship.svg\n";
 }

@@ -9,8 +9,9 @@
 
 #include "camera/ShowSteps.h"
 
-// Where the frames go, decided by the output path.
-enum class OutputKind { pngFrames, mp4Video };
+// Where the frames go, decided by the output path: a still's lines go to an
+// .svg or .pdf file.
+enum class OutputKind { pngFrames, mp4Video, vectorDrawing };
 
 struct CaptureOptions {
     int width = 1280;
@@ -39,6 +40,10 @@ struct CaptureOptions {
     // measuring build: same frames, a little slower).
     bool countShading = false;
     std::string frameLog; // a CSV of the written frames' times; empty: none
+    // A vector drawing's page: pixels per inch on paper, and the drawn frame
+    // under the lines.
+    double dotsPerInch = 96.0;
+    bool withShading = false;
     bool showProgress = true;
     bool helpRequested = false;
 

@@ -20,6 +20,7 @@
 #include "capture/ProcessStats.h"
 #include "capture/ProgressBar.h"
 #include "capture/SceneProgramLine.h"
+#include "capture/VectorCapture.h"
 #include "render/ShowScript.h"
 #include "capture/VideoEncoder.h"
 #include "content/HatchingMode.h"
@@ -97,6 +98,9 @@ public:
             encoder_ = VideoEncoder::start(videoRequestFor(options, frameCount), error);
             return encoder_ != nullptr;
         }
+        // A vector drawing is one file, written whole once its frame is drawn.
+        if (options.outputKind() == OutputKind::vectorDrawing)
+            return true;
         std::error_code failure;
         std::filesystem::create_directories(options.output, failure);
         if (failure) {
@@ -115,6 +119,8 @@ public:
             }
             return true;
         }
+        if (options_->outputKind() == OutputKind::vectorDrawing)
+            return activeScene && writeFrameVectors(*options_, *activeScene, image, error);
         const std::string path = framePath(*options_, frame);
         if (!writePng(path, image)) {
             error = "cannot write " + path;
