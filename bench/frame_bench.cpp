@@ -99,7 +99,7 @@ void drawScene()
 {
     if (Scene::usesDepthPrepass(hatchingModeFor(scene().hatchingBlend)))
         scene().drawDepthPrepass(camera().frustum.planes);
-    scene().drawSceneHalves(camera().frustum.planes, hatchingModeFor(scene().hatchingBlend));
+    scene().drawSceneHalves(camera().frustum.planes, hatchingModeFor(scene().hatchingBlend), scene().shownOutputs());
 }
 
 // The cleared scene target in the state of the scene pass's first half:

@@ -106,13 +106,13 @@ protected:
     }
 
     // The scene pass as the frame draws it: in pencil the pre-pass, then
-    // both halves.
+    // both halves, writing every output (as the reference below does).
     void drawAsTheFrameDoes(int hatchingMode)
     {
         prepareScenePass();
         if (Scene::usesDepthPrepass(hatchingMode))
             scene->drawDepthPrepass(camera->frustum.planes);
-        scene->drawSceneHalves(camera->frustum.planes, hatchingMode);
+        scene->drawSceneHalves(camera->frustum.planes, hatchingMode, SceneOutputs{});
     }
 
     // The scene pass without a pre-pass, as it was drawn before: cleared

@@ -387,6 +387,42 @@ TEST_F(PassStateApply, WithinARunOnlyValuesNotInForceAreSetUntilTheStateIsForgot
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
 }
 
+TEST_F(PassStateApply, ARunOnTheFirstPixelClearsAndDrawsThatPixelOnlyAndEndsWhole)
+{
+    const std::array<GLubyte, 4> cleared{200, 100, 50, 255};
+    PassState clearing;
+    clearing.target = {target->framebuffer, targetSide, targetSide, targetColorBuffers};
+    clearing.color = TargetStart::clear;
+    clearing.clearColor = {200.0f / 255.0f, 100.0f / 255.0f, 50.0f / 255.0f, 1.0f};
+    target->fill(filledColor, filledDepth);
+    {
+        const PassStateRun onePixel(PassArea::firstPixel);
+        applyPassState(clearing);
+        {
+            // A run inside it draws as it does.
+            const PassStateRun inner(PassArea::firstPixel);
+            applyPassState(clearing);
+        }
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    }
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << "what follows the run draws whole";
+    std::vector<GLubyte> texels(targetSide * targetSide * 4);
+    glGetTextureImage(target->colors[1], 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(texels.size()),
+                      texels.data());
+    for (std::size_t texel = 0; texel < texels.size() / 4; ++texel) {
+        const std::array<GLubyte, 4>& expected = texel == 0 ? cleared : filledColor;
+        for (std::size_t channel = 0; channel < 4; ++channel)
+            ASSERT_EQ(texels[texel * 4 + channel], expected[channel]) << "texel " << texel;
+    }
+
+    // A whole run clears everything.
+    {
+        const PassStateRun whole;
+        applyPassState(clearing);
+    }
+    EXPECT_TRUE(target->holds(cleared, filledDepth));
+}
+
 // ---------------------------------------------------------------------------
 // The show's frames with scrambled state before every pass.
 

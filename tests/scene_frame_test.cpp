@@ -38,6 +38,23 @@ public:
     std::vector<std::string> passes;
 };
 
+// The draw framebuffer bound at the end of one pass.
+class SceneTargetAfterPass : public PassProfiler {
+public:
+    explicit SceneTargetAfterPass(std::string pass) : pass_(std::move(pass)) {}
+    void beginPass(const char*, PassClock) override {}
+    void endPass(const char* name, PassClock clock) override
+    {
+        if (clock == PassClock::gpu && name == pass_)
+            glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    }
+
+    GLint framebuffer = 0;
+
+private:
+    std::string pass_;
+};
+
 class SceneFrame : public GlTest {
 protected:
     void SetUp() override
@@ -145,13 +162,25 @@ TEST_F(SceneFrame, TheSceneTargetWritesOnlyTheOutputsTheFrameShows)
     for (const Case& c : cases) {
         scene->hatchingBlend = c.hatching;
         scene->contourBlend = c.contours;
+        // The framebuffer the scene pass left bound is the one it drew into.
+        SceneTargetAfterPass drawnInto("scene");
+        passProfiler = &drawnInto;
         scene->renderFrame(deltaTime);
-        glBindFramebuffer(GL_FRAMEBUFFER, scene->scenePass.target.fbo);
+        passProfiler = nullptr;
+        ASSERT_NE(drawnInto.framebuffer, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawnInto.framebuffer));
         std::vector<GLint> drawBuffers(3, -1);
         for (GLint i = 0; i < 3; ++i)
             glGetIntegerv(GL_DRAW_BUFFER0 + i, &drawBuffers[static_cast<std::size_t>(i)]);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         EXPECT_EQ(drawBuffers, c.drawBuffers) << "hatching " << c.hatching << ", contours " << c.contours;
+        // Its colour attachments are the scene target's textures.
+        GLint lit = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawnInto.framebuffer));
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &lit);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        EXPECT_EQ(static_cast<GLuint>(lit), scene->scenePass.target.colorTextures[sceneAttachment::lit]);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -6,6 +6,8 @@ namespace {
 constexpr int maxColorBuffers = 8;
 
 int runDepth = 0;
+// The innermost run's: whether its passes draw only their first pixel.
+bool firstPixelOnly = false;
 
 // What a stencil clear writes: no sample written yet.
 constexpr GLint clearStencil = 0;
@@ -38,9 +40,11 @@ struct AppliedState {
     Known<BlendFunction> blendFunction;
     Known<bool> culling;
     Known<GLenum> culledFace;
+    Known<bool> scissor;
 
     void forget()
     {
+        scissor.forget();
         rasterizerDiscard.forget();
         depthTest.forget();
         depthFunction.forget();
@@ -75,6 +79,19 @@ void bindTarget(const PassTarget& target)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, target.width, target.height);
+}
+
+// Before the clears, which the scissor limits too.
+void setArea()
+{
+    if (!applied.scissor.differs(firstPixelOnly))
+        return;
+    if (firstPixelOnly) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 void clearContents(const PassState& state)
@@ -162,6 +179,7 @@ void applyPassState(const PassState& state)
     if (!state.rasterizes)
         return;
     bindTarget(state.target);
+    setArea();
     clearContents(state);
     discardContents(state);
     setDepthTest(state.depthTest);
@@ -171,14 +189,19 @@ void applyPassState(const PassState& state)
     setCulling(state.culling);
 }
 
-PassStateRun::PassStateRun()
+PassStateRun::PassStateRun(PassArea area) : outerFirstPixelOnly_(firstPixelOnly)
 {
     ++runDepth;
     applied.forget();
+    firstPixelOnly = area == PassArea::firstPixel;
 }
 
 PassStateRun::~PassStateRun()
 {
+    // What follows the run draws as the run around it does, or whole.
+    if (firstPixelOnly && !outerFirstPixelOnly_)
+        glDisable(GL_SCISSOR_TEST);
+    firstPixelOnly = outerFirstPixelOnly_;
     --runDepth;
     applied.forget();
 }

@@ -70,9 +70,14 @@ struct PassState {
 // viewport, clears or discards its contents, sets depth, blending and
 // culling. Clears use their own values (no clear colour is left in the
 // context) and are made whatever depth mask the previous pass left. The
-// scissor test, the colour mask and the stencil write mask are not part of
-// it: no pass changes them.
+// scissor test is the run's (below); the colour mask and the stencil write
+// mask are not part of it: no pass changes them.
 void applyPassState(const PassState& state);
+
+// Where a run's passes draw: their whole targets, or only each target's
+// first pixel (a run that makes the driver build its programs' code at
+// their first draws, at the cost of a pixel the next frame draws over).
+enum class PassArea { wholeTarget, firstPixel };
 
 // Within its lifetime (a frame's passes, in which nothing but
 // applyPassState changes the state it sets) a value an earlier apply of the
@@ -80,7 +85,7 @@ void applyPassState(const PassState& state);
 // from the pass before it. Outside a run every apply sets every value.
 class PassStateRun {
 public:
-    PassStateRun();
+    explicit PassStateRun(PassArea area = PassArea::wholeTarget);
     ~PassStateRun();
     PassStateRun(const PassStateRun&) = delete;
     PassStateRun& operator=(const PassStateRun&) = delete;
@@ -88,4 +93,7 @@ public:
     // For code that changes the state between two passes of a run behind
     // applyPassState's back: the next apply sets every value again.
     static void forget();
+
+private:
+    bool outerFirstPixelOnly_ = false;
 };

@@ -40,11 +40,11 @@ PassTarget windowTarget(const FrameFormat& window)
 // written as they are, front faces only. After the depth pre-pass each
 // sample is written by the surface whose depth it kept; without it, from a
 // cleared depth, nearest wins.
-PassState sceneWrittenHalf(const RenderTarget& target, const std::array<GLfloat, 4>& background,
+PassState sceneWrittenHalf(const PassTarget& target, const std::array<GLfloat, 4>& background,
                            bool afterPrepass)
 {
     PassState pass;
-    pass.target = target.passTarget();
+    pass.target = target;
     pass.color = TargetStart::clear;
     pass.clearColor = background;
     pass.culling = Culling::backFaces;
@@ -60,10 +60,10 @@ PassState sceneWrittenHalf(const RenderTarget& target, const std::array<GLfloat,
 
 // Its second half: over the first, on the same depth, what is blended by
 // alpha (see MeshBlending), nearest wins.
-PassState sceneBlendedHalf(const RenderTarget& target)
+PassState sceneBlendedHalf(const PassTarget& target)
 {
     PassState pass;
-    pass.target = target.passTarget();
+    pass.target = target;
     pass.depthTest = GL_LESS;
     pass.depthWrite = true;
     pass.blending = alphaOver;
@@ -94,22 +94,6 @@ PassState combineIntoWindow(const FrameFormat& window, const std::array<GLfloat,
     return pass;
 }
 
-// The scene target writes only what this frame shows (the others keep an
-// older frame's content, which nobody reads): one output in three at the
-// beam, two in the drawing. Dust drawn into the target follows the same.
-// Chosen before the clear, which clears only the outputs written. Bound
-// first: the 4.4 call, so no direct state access is needed.
-void selectSceneOutputs(const RenderTarget& target, const SceneOutputs& shown)
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-    const GLenum buffers[] = {
-        shown.lit ? GL_COLOR_ATTACHMENT0 + sceneAttachment::lit : GL_NONE,
-        shown.hatched ? GL_COLOR_ATTACHMENT0 + sceneAttachment::hatched : GL_NONE,
-        shown.normals ? GL_COLOR_ATTACHMENT0 + sceneAttachment::normals : GL_NONE,
-    };
-    glDrawBuffers(3, buffers);
-}
-
 // A pass's inputs on units first, first + 1, ... in one call; the programs
 // name the same units in their samplers' bindings ("texture_units.txt").
 void bindTextures(int first, std::initializer_list<GLuint> textures)
@@ -125,6 +109,7 @@ Scene::Scene(Camera* sceneCamera, const FrameFormat& window)
       scenePass{std::make_shared<MainShader>(),
                 RenderTarget("scene", window, Sampling::multi, {"lit", "hatched", "normals"},
                              Depth::textureWithStencil)},
+      sceneOutputTargets(scenePass.target),
       depthPrepass(scenePass.target),
       volumetricPass{std::make_unique<VolumetricLighting>(),
                      RenderTarget("volumetric", reduced(window, volumetricDivisor), Sampling::single, {"light"},
@@ -210,8 +195,7 @@ void Scene::warmPrograms(const std::vector<ScenePassState>& states,
     renderShadowPass();
 
     // Every other draw touches one pixel, which the next frame draws over.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 1, 1);
+    const PassStateRun onePixel(PassArea::firstPixel);
 
     const FrustumPlanes everything = planesAroundEverything();
     MainShader& program = *scenePass.program;
@@ -226,8 +210,7 @@ void Scene::warmPrograms(const std::vector<ScenePassState>& states,
         // the pre-pass's depth.
         if (usesDepthPrepass(states[i].hatchingMode))
             drawDepthPrepass(everything);
-        selectSceneOutputs(scenePass.target, states[i].outputs);
-        drawSceneHalves(everything, states[i].hatchingMode);
+        drawSceneHalves(everything, states[i].hatchingMode, states[i].outputs);
         if (stateWarmed)
             stateWarmed(i + 1, states.size());
     }
@@ -245,7 +228,6 @@ void Scene::warmPrograms(const std::vector<ScenePassState>& states,
     renderContourPass();
     renderCombinePass();
     renderBrightnessPass(1.0f);
-    glDisable(GL_SCISSOR_TEST);
 }
 
 void Scene::advanceWithoutDrawing(float frameTime)
@@ -312,8 +294,7 @@ void Scene::renderScenePass(int hatchingMode)
     const PassScope timing(passNames::scene);
     if (shadingCounter)
         shadingCounter->startPass();
-    selectSceneOutputs(scenePass.target, sceneOutputsShown(shownHatchingBlend(), shownContourBlend()));
-    drawSceneHalves(camera->frustum.planes, hatchingMode);
+    drawSceneHalves(camera->frustum.planes, hatchingMode, shownOutputs());
 }
 
 bool Scene::usesDepthPrepass(int hatchingMode)
@@ -326,14 +307,20 @@ void Scene::drawDepthPrepass(const FrustumPlanes& planes)
     depthPrepass.draw(objects, planes);
 }
 
-void Scene::drawSceneHalves(const FrustumPlanes& planes, int hatchingMode)
+SceneOutputs Scene::shownOutputs() const
+{
+    return sceneOutputsShown(shownHatchingBlend(), shownContourBlend());
+}
+
+void Scene::drawSceneHalves(const FrustumPlanes& planes, int hatchingMode, const SceneOutputs& outputs)
 {
     const glm::mat4 identity(1.0f);
     MainShader& program = *scenePass.program;
-    applyPassState(sceneWrittenHalf(scenePass.target, background, usesDepthPrepass(hatchingMode)));
+    const PassTarget target = sceneOutputTargets.writing(outputs);
+    applyPassState(sceneWrittenHalf(target, background, usesDepthPrepass(hatchingMode)));
     for (auto& [name, object] : objects)
         object->draw(textureUnit::diffuseMapUnit, program, planes, identity, hatchingMode, MeshBlending::written);
-    applyPassState(sceneBlendedHalf(scenePass.target));
+    applyPassState(sceneBlendedHalf(target));
     for (auto& [name, object] : objects)
         object->draw(textureUnit::diffuseMapUnit, program, planes, identity, hatchingMode, MeshBlending::blended);
 }
@@ -342,10 +329,12 @@ void Scene::renderParticlePass()
 {
     const PassScope timing(passNames::particles);
     const glm::mat4 viewProjection = camera->projection * camera->view;
-    // Each system applies the dust's state on the scene target.
+    // Each system applies the dust's state on the scene target, writing
+    // what the scene pass wrote.
+    const PassTarget target = sceneOutputTargets.writing(shownOutputs());
     for (SpotLight& light : lightManager->spotLights)
         if (light.isActive && light.particlesEnabled)
-            light.particles->render(viewProjection, scenePass.target.passTarget());
+            light.particles->render(viewProjection, target);
     // Every system alternates its buffers each frame, drawn or not.
     for (SpotLight& light : lightManager->spotLights)
         light.particles->swapBuffers();

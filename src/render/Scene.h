@@ -21,6 +21,8 @@
 #include "render/FrameUniforms.h"
 #include "render/MainShader.h"
 #include "render/RenderTarget.h"
+#include "render/SceneOutputTargets.h"
+#include "render/SceneOutputs.h"
 #include "render/ShadingCounter.h"
 #include "render/VolumetricLighting.h"
 #include "shaders/Shader.h"
@@ -90,12 +92,14 @@ public:
     // The depth of the nearest opaque surfaces into the scene target: what
     // the scene pass's written half tests against in pencil.
     void drawDepthPrepass(const FrustumPlanes& planes);
-    // The scene pass's two halves into its target, each in its own state,
-    // outputs already chosen; in pencil after the depth pre-pass with the
-    // same planes: on cleared colours the meshes written as they are (in
-    // pencil lit once per sample, where their depth is the one the pre-pass
-    // kept; otherwise nearest wins), then those blended over them.
-    void drawSceneHalves(const FrustumPlanes& planes, int hatchingMode);
+    // The scene pass's two halves into its target, writing `outputs`, each
+    // in its own state; in pencil after the depth pre-pass with the same
+    // planes: on cleared colours the meshes written as they are (in pencil
+    // lit once per sample, where their depth is the one the pre-pass kept;
+    // otherwise nearest wins), then those blended over them.
+    void drawSceneHalves(const FrustumPlanes& planes, int hatchingMode, const SceneOutputs& outputs);
+    // The outputs the frame shows, from the blends it is drawn with.
+    SceneOutputs shownOutputs() const;
 
     // Appends a scripted event, delay seconds after the previous one fires.
     void addEvent(float delay, std::function<void()> action);
@@ -118,6 +122,8 @@ public:
         std::shared_ptr<MainShader> program;
         RenderTarget target;  // lit, hatched, normals and depth, multisampled
     } scenePass;
+    // The scene target writing only what a frame shows.
+    SceneOutputTargets sceneOutputTargets;
     // Before the scene pass, into its target's depth.
     DepthPrepass depthPrepass;
     // Where a measuring build of the scene program counts the invocations
