@@ -20,6 +20,7 @@
 #include "content/Model.h"
 #include "content/ModelReadAhead.h"
 #include "render/Scene.h"
+#include "render/ShowScript.h"
 #include "render/SceneAssembly.h"
 #include "scene/SceneObjectGeometry.h"
 
@@ -80,6 +81,7 @@ int main()
     auto scene = std::make_unique<Scene>(demo.camera.get(), windowFormat());
     timer.phase("scene: targets and programs");
     addShowLights(*scene->lightManager);
+    registerShowScript(*scene);
     timer.phase("lights: shadow maps and dust");
 
     ModelData read = dojo.take();

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -128,6 +130,80 @@ TEST(Layering, NoSourceIncludesFromAFolderAboveIt)
     EXPECT_GT(includesRead, 100);
     for (const std::string& fault : faults)
         ADD_FAILURE() << fault;
+}
+
+// Within a folder, each file pair (NAME.h with NAME.cpp) and the pairs it
+// includes from the same folder: a loop among them is one idea split over
+// files that cannot be read, tested or moved apart.
+using PairIncludes = std::map<std::string, std::set<std::string>>;
+
+// A loop of pairs, each including the next and the last the first; empty
+// when there is none.
+std::vector<std::string> includeLoop(const PairIncludes& includes)
+{
+    std::map<std::string, int> state;  // 1: on the current path, 2: done
+    std::vector<std::string> path;
+    std::vector<std::string> loop;
+    std::function<bool(const std::string&)> visit = [&](const std::string& pair) {
+        state[pair] = 1;
+        path.push_back(pair);
+        const auto found = includes.find(pair);
+        if (found != includes.end()) {
+            for (const std::string& next : found->second) {
+                if (state[next] == 1) {
+                    loop.assign(std::find(path.begin(), path.end(), next), path.end());
+                    return true;
+                }
+                if (state[next] == 0 && visit(next))
+                    return true;
+            }
+        }
+        path.pop_back();
+        state[pair] = 2;
+        return false;
+    };
+    for (const auto& [pair, targets] : includes)
+        if (state[pair] == 0 && visit(pair))
+            return loop;
+    return {};
+}
+
+TEST(Layering, TheLoopCheckFindsALoopOfAnyLength)
+{
+    EXPECT_TRUE(includeLoop({{"a", {"b"}}, {"b", {"c"}}, {"c", {}}}).empty());
+    EXPECT_EQ(includeLoop({{"a", {"b"}}, {"b", {"a"}}}).size(), 2u);
+    EXPECT_EQ(includeLoop({{"x", {"a"}}, {"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}}).size(), 3u);
+    EXPECT_TRUE(includeLoop({{"a", {"b", "c"}}, {"b", {"c"}}, {"c", {}}}).empty()) << "a diamond is no loop";
+}
+
+TEST(Layering, NoFilePairsOfAFolderIncludeEachOtherInALoop)
+{
+    std::map<std::string, PairIncludes> folders;
+    static const std::regex sameTree(R"(^\s*#\s*include\s*"([A-Za-z0-9_]+)/([A-Za-z0-9_]+)\.h")");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceRoot())) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+            continue;
+        const std::string folder = fs::relative(entry.path(), sourceRoot()).begin()->string();
+        const std::string pair = entry.path().stem().string();
+        std::set<std::string>& targets = folders[folder][pair];
+        std::ifstream file(entry.path());
+        std::string line;
+        std::smatch match;
+        while (std::getline(file, line))
+            if (std::regex_search(line, match, sameTree) && match[1].str() == folder && match[2].str() != pair)
+                targets.insert(match[2].str());
+    }
+    EXPECT_GT(folders.size(), 5u);
+    for (const auto& [folder, includes] : folders) {
+        const std::vector<std::string> loop = includeLoop(includes);
+        if (!loop.empty()) {
+            std::string text;
+            for (const std::string& pair : loop)
+                text += pair + " -> ";
+            ADD_FAILURE() << folder << "/: " << text << loop.front();
+        }
+    }
 }
 
 } // namespace

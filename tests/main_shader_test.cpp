@@ -23,6 +23,7 @@
 #include "lights/LightsBlock.h"
 #include "render/FrameUniforms.h"
 #include "render/MainShader.h"
+#include "shaders/ProgramBuild.h"
 #include "shaders/ShaderReload.h"
 #include "shaders/UniformBlocks.h"
 #include "support/BlockMembers.h"

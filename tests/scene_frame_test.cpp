@@ -339,6 +339,7 @@ TEST(ShowScriptTiming, EveryEventFiresNearItsRunningSum)
     Camera camera(85.0f, 1.0f, 0.1f, 120.0f);
     std::unique_ptr<StdoutCapture> quiet = std::make_unique<StdoutCapture>();
     Scene scene(&camera, windowFormat());
+    registerShowScript(scene);
     quiet.reset();
     ASSERT_EQ(scene.timeline.size(), static_cast<std::size_t>(showScriptEventCount));
 

@@ -27,6 +27,7 @@ protected:
         msaaSamples = 4;
         camera = std::make_unique<Camera>(85.0f, 4.0f / 3.0f, 0.1f, 120.0f);
         scene = std::make_unique<Scene>(camera.get(), windowFormat());
+        registerShowScript(*scene);
     }
     void TearDown() override
     {

@@ -18,6 +18,7 @@
 #include "app/Globals.h"
 #include "camera/Camera.h"
 #include "render/Scene.h"
+#include "render/ShowScript.h"
 #include "render/SceneAssembly.h"
 #include "support/BlockMembers.h"
 #include "support/GlTestContext.h"
@@ -266,6 +267,7 @@ protected:
         StdoutCapture quiet;
         scene = std::make_unique<Scene>(camera.get(), windowFormat());
         addShowLights(*scene->lightManager);
+        registerShowScript(*scene);
         ASSERT_EQ(quiet.text(), "") << "the shipped programs build";
     }
     void TearDown() override { scene.reset(); }

@@ -15,6 +15,7 @@
 #include "app/DriverLimits.h"
 #include "app/HugePages.h"
 #include "app/LoadingScreen.h"
+#include "app/WindowTitle.h"
 #include "app/LookPanel.h"
 #include "app/ShowTransport.h"
 #include "app/OrbitTransport.h"
@@ -36,7 +37,6 @@
 #include "render/Scene.h"
 #include "render/SceneAssembly.h"
 
-const char* const windowTitle = "OMBRAL-2018";
 const char* const musicPath = "assets/music/Velmora_-_05_-_Siesta.mp3";
 
 namespace {

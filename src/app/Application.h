@@ -15,7 +15,6 @@
 #include "render/OwnModelScene.h"
 #include "render/RenderTarget.h"
 
-extern const char* const windowTitle;  // "OMBRAL-2018"
 extern const char* const musicPath;    // "assets/music/Velmora_-_05_-_Siesta.mp3"
 
 // Clip planes of the viewer's projection.

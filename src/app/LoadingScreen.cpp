@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/Application.h"
+#include "app/WindowTitle.h"
 
 namespace {
 

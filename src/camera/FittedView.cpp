@@ -58,7 +58,6 @@ constexpr double largestDepthRatio = farReach * (nearPlaneFloor + 2.0 * depthMar
 static_assert(largestDepthRatio <= 10000.0, "a 24-bit depth buffer needs far / near within 10 000");
 
 // Stand-ins for values that cannot be framed.
-constexpr float fallbackRadius = 1.0f;
 constexpr double fallbackFieldOfView = 85.0;  // degrees, the show's
 constexpr double fallbackAspect = 1.0;
 constexpr double narrowestFieldOfView = 1.0;  // degrees
@@ -172,27 +171,8 @@ std::pair<double, double> imageHeights(const TurnReach& reach, const std::vector
     return {highest, lowest};
 }
 
-bool finite(const glm::vec3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 } // namespace
-
-ModelSphere framableSphere(const ModelSphere& sphere)
-{
-    const bool framable = finite(sphere.centre) && std::isfinite(sphere.radius) && sphere.radius > 0.0f;
-    if (framable)
-        return sphere;
-    return {finite(sphere.centre) ? sphere.centre : glm::vec3(0.0f), fallbackRadius};
-}
-
-glm::dvec3 directionAt(double azimuthDegrees, double elevationDegrees)
-{
-    const double azimuth = azimuthDegrees * degreesToRadians;
-    const double elevation = elevationDegrees * degreesToRadians;
-    return {std::cos(elevation) * std::sin(azimuth), std::sin(elevation), std::cos(elevation) * std::cos(azimuth)};
-}
 
 TurnReach turnReachFor(float fieldOfViewDegrees, float aspect, const OrbitSettings& settings)
 {

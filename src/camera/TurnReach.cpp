@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "camera/FittedView.h"
+#include "camera/ModelSphere.h"
 
 namespace {
 

@@ -143,8 +143,6 @@ std::unique_ptr<Scene> buildOwnModelScene(Camera& camera, const FrameFormat& win
     camera.followOrbit(orbitFittedTo(*model, sphere, camera, view.orbit));
 
     auto scene = std::make_unique<Scene>(&camera, window);
-    // The scene starts with the show's script: this one has none.
-    scene->timeline = Timeline();
     scene->tweens = TweenList();
     addRig(*scene->lightManager, sphere, view.look);
     // A drawing sits on its paper, not on the show's night.

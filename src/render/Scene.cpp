@@ -11,8 +11,7 @@
 #include "lights/SLParticleSystem.h"
 #include "render/SceneOutputs.h"
 #include "shaders/UniformBlocks.h"
-#include "render/ShowReplay.h"
-#include "render/ShowScript.h"
+#include "render/ScenePassState.h"
 #include "scene/SceneObject.h"
 
 namespace {
@@ -125,7 +124,6 @@ Scene::Scene(Camera* sceneCamera, const FrameFormat& window)
 {
     if (MainShader::countsShading())
         shadingCounter = std::make_unique<ShadingCounter>();
-    registerShowScript(*this);
 }
 
 void Scene::addEvent(float delay, std::function<void()> action)

@@ -10,6 +10,7 @@
 #include "platform/LoadingPhases.h"
 #include "render/Scene.h"
 #include "render/ShowReplay.h"
+#include "render/ShowScript.h"
 #include "scene/SceneObjectGeometry.h"
 
 const char* const dojoModelPath = "models/scene/ombral_scene_start.dae";
@@ -53,12 +54,13 @@ void addShowLights(LightManager& lights)
 
 namespace {
 
-// The scene with its lights, before the model: the model's loading comes
-// last, as its lines are printed last.
+// The scene with its lights and the show's script, before the model: the
+// model's loading comes last, as its lines are printed last.
 std::unique_ptr<Scene> litScene(Camera* camera, const FrameFormat& window)
 {
     auto scene = std::make_unique<Scene>(camera, window);
     addShowLights(*scene->lightManager);
+    registerShowScript(*scene);
     return scene;
 }
 

@@ -12,23 +12,10 @@
 #include "lights/PointLight.h"
 #include "lights/SpotLight.h"
 
-#include "render/MainShader.h"
-#include "render/SceneOutputs.h"
+#include "render/ScenePassState.h"
 
 class Camera;
 class Scene;
-
-// What the scene pass's programs depend on in a frame: the lit lights, the
-// hatching mode and the outputs written.
-struct ScenePassState {
-    LitLights lit;
-    int hatchingMode = 0;
-    SceneOutputs outputs;
-    bool operator==(const ScenePassState& other) const
-    {
-        return lit == other.lit && hatchingMode == other.hatchingMode && outputs == other.outputs;
-    }
-};
 
 class ShowReplay {
 public:

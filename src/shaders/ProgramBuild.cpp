@@ -6,8 +6,21 @@
 
 #include "gl/DebugLabels.h"
 #include "shaders/Placeholder.h"
-#include "shaders/Shader.h"
 #include "shaders/SourceIncludes.h"
+
+const std::string shaderDirectory = "assets/shaders/";
+
+// The transform-feedback outputs of the particle update program, in the
+// order they are written interleaved into one buffer.
+const char* const feedbackVaryings[4] = {"T", "P", "V", "A"};
+
+std::string programLabel(const std::vector<std::string>& sourceFiles)
+{
+    std::string label;
+    for (const std::string& file : sourceFiles)
+        label += (label.empty() ? "" : " + ") + file;
+    return label;
+}
 
 namespace {
 

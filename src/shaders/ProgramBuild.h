@@ -12,6 +12,16 @@
 
 #include "gl/Gl.h"
 
+// Where the programs' files are read from, relative to the working folder.
+extern const std::string shaderDirectory;  // "assets/shaders/"
+
+// The feedback outputs a varyings-capturing program records, in order.
+extern const char* const feedbackVaryings[4];
+
+// The name GPU debuggers show for a program: its source files joined by
+// " + " (vertex, fragment, then geometry).
+std::string programLabel(const std::vector<std::string>& sourceFiles);
+
 // A program's texts, ready to compile.
 struct ProgramSources {
     // Bare file names under the shader folder: vertex, fragment and, when

@@ -14,12 +14,7 @@
 #include "shaders/Placeholder.h"
 #include "shaders/ProgramBuild.h"
 
-const std::string shaderDirectory = "assets/shaders/";
 GLuint currentProgram = 0;
-
-// The transform-feedback outputs of the particle update program, in the
-// order they are written interleaved into one buffer.
-const char* const feedbackVaryings[4] = {"T", "P", "V", "A"};
 
 const char* const fixedUniformNames[fixedUniformCount] = {
     "model", "alpha", "nrTones", "material.diffuseColor", "material.specularColor", "material.emissiveColor",
@@ -92,14 +87,6 @@ std::unordered_map<std::string, GLint> activeUniformLocations(GLuint program)
         }
     }
     return locations;
-}
-
-std::string programLabel(const std::vector<std::string>& sourceFiles)
-{
-    std::string label;
-    for (const std::string& file : sourceFiles)
-        label += (label.empty() ? "" : " + ") + file;
-    return label;
 }
 
 void setUseProgramFunction(UseProgramFunction function)

@@ -19,16 +19,12 @@
 #include "shaders/FixedUniforms.h"
 #include "shaders/Uniform.h"
 
-extern const std::string shaderDirectory;  // "assets/shaders/"
 // The program most recently made current through Shader::use.
 extern GLuint currentProgram;
 
 // Seam for tests: the call that makes a program current (glUseProgram).
 using UseProgramFunction = void (*)(GLuint program);
 void setUseProgramFunction(UseProgramFunction function);
-
-// The feedback outputs a varyings-capturing program records, in order.
-extern const char* const feedbackVaryings[4];
 
 // What one draw of a mesh needs from the program: the maps its material
 // has and whether the frame is drawn in pencil. A program built in variants
@@ -40,10 +36,6 @@ struct DrawFeatures {
     bool tonalArtMap = true;
     bool pencil = true;
 };
-
-// The name GPU debuggers show for a program: its source files joined by
-// " + " (vertex, fragment, then geometry).
-std::string programLabel(const std::vector<std::string>& sourceFiles);
 
 // A uniform value as the setters keep it: its kind and its raw words.
 struct UniformValue {

@@ -120,6 +120,12 @@ picture_needs() {
     *) echo scene ;;
   esac
 }
+# Files the show never reads: programs built on demand (the lines of a
+# frame as vectors resolve its depth with one). The show plays on and prints
+# nothing; their faults are reported where they are used.
+read_by_the_show() {
+  case "$1" in depth_resolve_fs.txt) return 1 ;; *) return 0 ;; esac
+}
 not_glsl='#version 440 core\nvoid main() { this is not glsl; }\n'
 shader_faults=(missing empty "not compiling")
 shader_index=0
@@ -131,6 +137,10 @@ for path in "$data"/assets/shaders/*.txt; do
     # file and every fault is covered at a third of the cost.
     if [[ "${OMBRAL_FAULT_ALL_SHADER_CASES:-0}" != 1 ]] &&
       [[ "$kind" != "${shader_faults[$((shader_index % ${#shader_faults[@]}))]}" ]]; then
+      continue
+    fi
+    if ! read_by_the_show "$file"; then
+      row "shader $file empty (not read by the show)" "writes assets/shaders/$file ''" "" "" scene 0
       continue
     fi
     case "$kind" in
