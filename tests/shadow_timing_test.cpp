@@ -116,6 +116,15 @@ protected:
         ASSERT_NEAR(readDepth(point().depthMap, pointCentre, pointCentre, negativeZFace), untouched, depthPrecision);
     }
 
+    // The spot light's next step moves it to `position`.
+    void moveSpotAtTheNextStep(const glm::vec3& position)
+    {
+        LightParameters moved = spot().parameters;
+        moved.position = position;
+        moved.moves = true;
+        spot().queueTransition(moved, 0.0f, 0.0f);
+    }
+
     float spotMapCentre() { return readDepth(spot().depthMap, spotCentre, spotCentre, 0); }
     float pointMapCentre() { return readDepth(point().depthMap, pointCentre, pointCentre, negativeZFace); }
 
@@ -153,10 +162,7 @@ TEST_F(ShadowTiming, ALightMovedInFrameNGetsItsNewMapInFrameNPlusOne)
     stampBothMaps();
 
     // Frame n: the step moves the spot light after the frame's shadow pass.
-    LightParameters moved = spot().parameters;
-    moved.position = spotMoved;
-    moved.moves = true;
-    spot().queueTransition(moved, 0.0f, 0.0f);
+    moveSpotAtTheNextStep(spotMoved);
     frame();
     ASSERT_EQ(spot().parameters.position, spotMoved) << "the step of frame n moved the light";
     EXPECT_NEAR(spotMapCentre(), untouched, depthPrecision) << "frame n drew the map before its step moved the light";
@@ -180,10 +186,7 @@ TEST_F(ShadowTiming, FramesPlayedWithoutDrawingLeaveTheMapsToTheNextDrawnFrame)
     frame();
     stampBothMaps();
 
-    LightParameters moved = spot().parameters;
-    moved.position = spotMoved;
-    moved.moves = true;
-    spot().queueTransition(moved, 0.0f, 0.0f);
+    moveSpotAtTheNextStep(spotMoved);
     playedFrame();
     playedFrame();
     ASSERT_EQ(spot().parameters.position, spotMoved);

@@ -397,50 +397,42 @@ UniformValue valueOf(const glm::mat4& value)
 
 void Shader::set(Uniform<int> uniform, int value)
 {
-    Shader& target = uniformTarget();
-    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+    setKeptValue(uniform, valueOf(value));
 }
 
 void Shader::set(Uniform<float> uniform, float value)
 {
-    Shader& target = uniformTarget();
-    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+    setKeptValue(uniform, valueOf(value));
 }
 
 void Shader::set(Uniform<glm::vec2> uniform, const glm::vec2& value)
 {
-    Shader& target = uniformTarget();
-    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+    setKeptValue(uniform, valueOf(value));
 }
 
 void Shader::set(Uniform<glm::vec3> uniform, const glm::vec3& value)
 {
-    Shader& target = uniformTarget();
-    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+    setKeptValue(uniform, valueOf(value));
 }
 
 void Shader::set(Uniform<glm::vec4> uniform, const glm::vec4& value)
 {
-    Shader& target = uniformTarget();
-    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+    setKeptValue(uniform, valueOf(value));
 }
 
 void Shader::set(Uniform<glm::ivec4> uniform, const glm::ivec4& value)
 {
-    Shader& target = uniformTarget();
-    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+    setKeptValue(uniform, valueOf(value));
 }
 
 void Shader::set(Uniform<glm::mat3> uniform, const glm::mat3& value)
 {
-    Shader& target = uniformTarget();
-    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+    setKeptValue(uniform, valueOf(value));
 }
 
 void Shader::set(Uniform<glm::mat4> uniform, const glm::mat4& value)
 {
-    Shader& target = uniformTarget();
-    target.setValue(target.declaredLocation(uniform.index), valueOf(value));
+    setKeptValue(uniform, valueOf(value));
 }
 
 void Shader::setBool(const std::string& name, bool value)
